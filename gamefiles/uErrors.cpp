@@ -1,0 +1,26 @@
+#include "gamefiles/uErrors.h"
+
+#include <cstring>
+
+EFOpenError::EFOpenError(const std::string& FileName, const std::string& Reason)
+    : EStreamError("Cannot open file \"" + FileName + "\". " + Reason) {}
+
+EFCreateError::EFCreateError(const std::string& FileName, const std::string& Reason)
+    : EStreamError("Cannot create file \"" + FileName + "\". " + Reason) {}
+
+EReadError::EReadError() : EStreamError("Stream read error") {}
+
+EWriteError::EWriteError() : EStreamError("Stream write error") {}
+
+EListError::EListError(long long Index)
+    : Exception("List index out of bounds (" + std::to_string(Index) + ")") {}
+
+EOutOfMemory::EOutOfMemory() : Exception("Out of memory") {}
+
+EZlibError::EZlibError() : Exception("Error") {}
+
+std::string SysErrorMessage(int ErrorCode)
+{
+    return std::strerror(ErrorCode);
+}
+
