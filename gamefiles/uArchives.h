@@ -1,0 +1,4 @@
+// The archive classes.
+#pragma once
+
+#include "gamefiles/uTypes.h"

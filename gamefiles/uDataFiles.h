@@ -1,0 +1,2 @@
+// The single data files, read and written whole.
+#pragma once
