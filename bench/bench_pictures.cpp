@@ -24,14 +24,17 @@ double BestMs(const std::function<void()>& Prepare, const std::function<void()>&
         Prepare();
         const auto Start = std::chrono::steady_clock::now();
         Work();
-        Best = std::min(Best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+        Best = std::min(
+            Best,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
     }
     return Best;
 }
 
 void Report(const char* What, int Colors, double Ours, double Qt)
 {
-    std::printf("%-36s %7d colours  ours %8.1f ms   Qt %8.1f ms   ratio %5.2f\n", What, Colors, Ours, Qt, Qt / Ours);
+    std::printf("%-36s %7d colours  ours %8.1f ms   Qt %8.1f ms   ratio %5.2f\n", What, Colors, Ours, Qt,
+                Qt / Ours);
 }
 
 // A 24-bit game picture file whose pixels draw on Colors distinct colours.
@@ -49,7 +52,7 @@ std::unique_ptr<TMemoryStream> MakePicture(int Colors)
         for (int X = 0; X < Side; ++X) {
             const uint32_t C = Palette[Random() % uint32_t(Colors)];
             Row[size_t(X) * 3] = uint8_t(C), Row[size_t(X) * 3 + 1] = uint8_t(C >> 8),
-                          Row[size_t(X) * 3 + 2] = uint8_t(C >> 16);
+                            Row[size_t(X) * 3 + 2] = uint8_t(C >> 16);
         }
         Stream->WriteBuffer(Row.data(), int64_t(Row.size()));
     }
@@ -77,20 +80,22 @@ QImage AsQImage(const TQuorPCXImage& Image)
 
 double QtBmpMs(const QImage& Source)
 {
-    return BestMs([] {}, [&] {
-        QByteArray Bytes;
-        QBuffer Device(&Bytes);
-        Device.open(QIODevice::WriteOnly);
-        Source.save(&Device, "BMP");
-    });
+    return BestMs([] {},
+                  [&] {
+                      QByteArray Bytes;
+                      QBuffer Device(&Bytes);
+                      Device.open(QIODevice::WriteOnly);
+                      Source.save(&Device, "BMP");
+                  });
 }
 
 double OursBmpMs(const TQuorPCXImage& Image)
 {
-    return BestMs([] {}, [&] {
-        TMemoryStream Stream;
-        Image.SaveAsBitmap(Stream);
-    });
+    return BestMs([] {},
+                  [&] {
+                      TMemoryStream Stream;
+                      Image.SaveAsBitmap(Stream);
+                  });
 }
 
 } // namespace

@@ -37,8 +37,8 @@ template <size_t N> void SetText(char (&Field)[N], const std::string& Text)
     std::memcpy(Field, Text.data(), std::min(Text.size(), N));
 }
 
-void SetRecord(TBrixHiScoreFile::TTable& Table, int32_t Index, const std::string& Player, const std::string& Map,
-               int32_t Days, int32_t HiScore, int32_t Heroes)
+void SetRecord(TBrixHiScoreFile::TTable& Table, int32_t Index, const std::string& Player,
+               const std::string& Map, int32_t Days, int32_t HiScore, int32_t Heroes)
 {
     TBrixHiScoreRecord& Rec = Table[CheckedIndex(Index)];
     SetText(Rec.Player, Player);

@@ -88,7 +88,8 @@ void WriteBitmapHeaders(TStream& Stream, int32_t Width, int32_t Height, uint16_t
 // that depth.
 int GetDIBits(const TBitmap& Bitmap, int BitCount, int64_t Stride, uint8_t* Area, TRGBQuadTable* ColorTable)
 {
-    const QImage Image = Bitmap.convertToFormat(BitCount == 8 ? QImage::Format_Indexed8 : QImage::Format_BGR888);
+    const QImage Image =
+        Bitmap.convertToFormat(BitCount == 8 ? QImage::Format_Indexed8 : QImage::Format_BGR888);
     if (Image.isNull())
         return 0;
     const int Height = Image.height();
@@ -98,8 +99,8 @@ int GetDIBits(const TBitmap& Bitmap, int BitCount, int64_t Stride, uint8_t* Area
     if (ColorTable != nullptr) {
         const QList<QRgb> Colors = Image.colorTable();
         for (qsizetype I = 0; I < std::min<qsizetype>(Colors.size(), 256); ++I)
-            (*ColorTable)[size_t(I)] = TRGBQuad{uint8_t(qBlue(Colors[I])), uint8_t(qGreen(Colors[I])),
-                                                uint8_t(qRed(Colors[I])), 0};
+            (*ColorTable)[size_t(I)] =
+                TRGBQuad{uint8_t(qBlue(Colors[I])), uint8_t(qGreen(Colors[I])), uint8_t(qRed(Colors[I])), 0};
     }
     return Height;
 }
@@ -128,7 +129,8 @@ void TQuorPCXImage::AssignToBitmap(TBitmap& Bitmap) const
         return;
     TMemoryStream Stream;
     SaveAsBitmap(Stream);
-    QByteArray Bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(Stream.Memory()), Stream.GetSize());
+    QByteArray Bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(Stream.Memory()), Stream.GetSize());
     QBuffer Device(&Bytes);
     QImageReader Reader(&Device, "BMP");
     QImage Image;

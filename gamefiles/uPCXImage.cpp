@@ -15,7 +15,7 @@ TPCXPixelFormat DetectPixelFormat(const TPCXHeader& Header)
     const int64_t Pixels = int64_t(Header.Width) * Header.Height;
     if (Header.DataSize == Pixels)
         return pcx8Bit;
-    if (Header.DataSize == Pixels * 3)
+    if (Header.DataSize % 3 == 0 && Header.DataSize / 3 == Pixels) // Pixels * 3 could overflow
         return pcx24Bit;
     return pcxUnknown;
 }
@@ -64,7 +64,8 @@ std::unique_ptr<uint8_t[]> AllocatePictureBuffer(int64_t Size, bool ZeroFill)
 {
     if (Size < 0 || uint64_t(Size) > std::numeric_limits<size_t>::max())
         throw EOutOfMemory();
-    uint8_t* P = ZeroFill ? new (std::nothrow) uint8_t[size_t(Size)]() : new (std::nothrow) uint8_t[size_t(Size)];
+    uint8_t* P =
+        ZeroFill ? new (std::nothrow) uint8_t[size_t(Size)]() : new (std::nothrow) uint8_t[size_t(Size)];
     if (P == nullptr)
         throw EOutOfMemory();
     return std::unique_ptr<uint8_t[]>(P);
@@ -106,10 +107,11 @@ void TQuorPCXImage::ReadImage(TStream& Stream, int64_t Count, const std::string&
         return;
     // The sizes of a picture are signed 32-bit numbers.
     if (Count > std::numeric_limits<int32_t>::max())
-        throw EFormatError(FileName.empty()
-                               ? Format("The picture is too large: %lld bytes (2 GiB or more)", (long long)Count)
-                               : Format("The picture file \"%s\" is too large: %lld bytes (2 GiB or more)",
-                                        FileName.c_str(), (long long)Count));
+        throw EFormatError(
+            FileName.empty()
+                ? Format("The picture is too large: %lld bytes (2 GiB or more)", (long long)Count)
+                : Format("The picture file \"%s\" is too large: %lld bytes (2 GiB or more)", FileName.c_str(),
+                         (long long)Count));
     auto Buffer = AllocatePictureBuffer(Count, false);
     Stream.ReadBuffer(Buffer.get(), Count);
     FBuffer = std::move(Buffer);
@@ -133,7 +135,8 @@ void TQuorPCXImage::ParseBuffer()
         return;
     }
     // Every later read stays inside the buffer.
-    if (FBufferSize - HeaderSize < Header.DataSize || (FPixelFormat == pcx8Bit && FBufferSize < PaletteSize)) {
+    if (FBufferSize - HeaderSize < Header.DataSize ||
+        (FPixelFormat == pcx8Bit && FBufferSize < PaletteSize)) {
         Clear();
         return;
     }

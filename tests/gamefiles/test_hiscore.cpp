@@ -77,7 +77,8 @@ TEST(HiScoreFile, SetterLimitsTheScoreAndKeepsTheBitsOfDaysAndHeroes)
     const struct {
         int32_t Given;
         uint32_t Stored;
-    } Cases[] = {{0, 0}, {1, 1}, {32767, 32767}, {32768, 32767}, {40000, 32767}, {-1, 32767}, {INT32_MIN, 32767}};
+    } Cases[] = {{0, 0},         {1, 1},      {32767, 32767},    {32768, 32767},
+                 {40000, 32767}, {-1, 32767}, {INT32_MIN, 32767}};
     TBrixHiScoreFile File;
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Given);
@@ -94,7 +95,7 @@ TEST(HiScoreFile, SetterFillsTheTextFieldsAndLeavesReservedAlone)
 {
     TBytes Bytes(FileSize, 0);
     const size_t Standart5 = 1100 + 5 * 100;
-    Bytes[Standart5 + 96] = 7;                        // Reserved
+    Bytes[Standart5 + 96] = 7;                                  // Reserved
     Bytes[Standart5 + 84] = 0x50, Bytes[Standart5 + 85] = 0xC3; // HiScore 50000
     TBrixHiScoreFile File;
     Load(File, Bytes);
@@ -120,7 +121,8 @@ TEST(HiScoreFile, SetterFillsTheTextFieldsAndLeavesReservedAlone)
     for (const int32_t V : {2, 1, 3, 7})
         PutInt32(Expected, V);
     EXPECT_EQ(Record, Expected) << "nothing of the longer names stays behind";
-    EXPECT_EQ(TBytes(After.begin(), After.begin() + Standart5), TBytes(Bytes.begin(), Bytes.begin() + Standart5));
+    EXPECT_EQ(TBytes(After.begin(), After.begin() + Standart5),
+              TBytes(Bytes.begin(), Bytes.begin() + Standart5));
 }
 
 TEST(HiScoreFile, IndexOutsideTheTableRaisesAndChangesNothing)
@@ -154,7 +156,8 @@ TEST(HiScoreFile, FileRoundTripAndOpenErrors)
         File.LoadFromFile(Dir / "missing.dat");
         FAIL();
     } catch (const EFOpenError& E) {
-        EXPECT_EQ(std::string(E.what()), "Cannot open file \"" + Dir / "missing.dat" + "\". No such file or directory");
+        EXPECT_EQ(std::string(E.what()),
+                  "Cannot open file \"" + Dir / "missing.dat" + "\". No such file or directory");
     }
     EXPECT_EQ(ReadFileBytes(Dir / "HISCORE.DAT"), Saved(File)) << "the tables keep what they held";
     EXPECT_THROW(File.SaveToFile(Dir / "no/such/HISCORE.DAT"), EFCreateError);

@@ -47,8 +47,9 @@ TEST(PCXBitmap, HeadersStridesAndBottomUpRows)
         int32_t Width, Height;
         uint32_t Stride, FileSize;
     } Cases[] = {
-        {pcx24Bit, 1, 2, 4, 62},  {pcx24Bit, 4, 1, 12, 66},  {pcx24Bit, 5, 1, 16, 70}, {pcx24Bit, 3, 2, 12, 78},
-        {pcx8Bit, 1, 1, 4, 1082}, {pcx8Bit, 8, 1, 8, 1086}, {pcx8Bit, 5, 2, 8, 1094},
+        {pcx24Bit, 1, 2, 4, 62},  {pcx24Bit, 4, 1, 12, 66}, {pcx24Bit, 5, 1, 16, 70},
+        {pcx24Bit, 3, 2, 12, 78}, {pcx8Bit, 1, 1, 4, 1082}, {pcx8Bit, 8, 1, 8, 1086},
+        {pcx8Bit, 5, 2, 8, 1094},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(testing::Message() << C.Kind << " " << C.Width << "x" << C.Height);
@@ -168,8 +169,9 @@ TEST(PCXBitmap, ImportTakesTheBitmapsColoursAndRowsFromTheTop)
         Indexed.setPixel(I % 3, I / 3, Indices[I]);
     TQuorPCXImage Image;
     Image.AssignFromBitmap(Indexed, pcx8Bit);
-    EXPECT_EQ(SavedBytes(Image), PCXFile(6, 3, 2, TBytes{2, 1, 0, 0, 0, 2} + TBytes{10, 20, 30, 0, 0, 0, 255, 0, 0} +
-                                                      TBytes(759, 0)));
+    EXPECT_EQ(
+        SavedBytes(Image),
+        PCXFile(6, 3, 2, TBytes{2, 1, 0, 0, 0, 2} + TBytes{10, 20, 30, 0, 0, 0, 255, 0, 0} + TBytes(759, 0)));
 
     QImage Red(1, 2, QImage::Format_RGB32);
     Red.setPixel(0, 0, qRgb(255, 0, 0));

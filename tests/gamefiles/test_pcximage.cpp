@@ -64,7 +64,8 @@ TEST(PCXImage, SaveWritesHeaderPixelsAndPaletteOnly)
         {"8-bit with 100 bytes before the palette", PCXFile(6, 3, 2, Pixels8 + TBytes(100, 0xEE) + Palette),
          PCXFile(6, 3, 2, Pixels8 + Palette)},
         {"24-bit", PCXFile(18, 3, 2, Pixels24), PCXFile(18, 3, 2, Pixels24)},
-        {"24-bit with trailing bytes", PCXFile(18, 3, 2, Pixels24 + TBytes(5, 0xEE)), PCXFile(18, 3, 2, Pixels24)},
+        {"24-bit with trailing bytes", PCXFile(18, 3, 2, Pixels24 + TBytes(5, 0xEE)),
+         PCXFile(18, 3, 2, Pixels24)},
     };
     TTestDir Dir;
     for (const auto& C : Cases) {
@@ -126,7 +127,7 @@ TEST(PCXImage, PictureOf2GiBOrMoreIsRefused)
         int64_t Write(const void*, int64_t) override { return 0; }
         int64_t Seek(int64_t Offset, TSeekOrigin Origin) override
         {
-            return Position = Offset + (Origin == TSeekOrigin::soEnd ? int64_t(1) << 31
+            return Position = Offset + (Origin == TSeekOrigin::soEnd       ? int64_t(1) << 31
                                         : Origin == TSeekOrigin::soCurrent ? Position
                                                                            : 0);
         }
