@@ -193,7 +193,7 @@ void FileCopy(const std::string& Source, const std::string& Dest, TFileCopyProgr
         RaiseInOutError(errno);
     if (DestStat.st_dev == SourceStat.st_dev && DestStat.st_ino == SourceStat.st_ino)
         throw EInOutError(IntoItself);
-    if (::ftruncate(Out.Get(), 0) != 0)
+    if (S_ISREG(DestStat.st_mode) && ::ftruncate(Out.Get(), 0) != 0)
         RaiseInOutError(errno);
 
     const auto Total = static_cast<int32_t>(SourceStat.st_size);
