@@ -77,9 +77,9 @@ void TfrmProgress::UpdateProgress(const std::string& FileName, TQuorProgressStag
     lbStatus->setText(StageText(Stage));
     lbCount->setText(Stage == psPreparing ? QString() : QString::fromStdString(Format("%d from %d", Position, Max)));
 
-    // The position is set before the range, and a position outside the range
-    // is held at its edge, so the bar shows a new range's first report as the
-    // end of the old range's clamp.
+    // The position is set while the previous range still holds, and then the
+    // new range; each clamps the position into itself, so the first report of
+    // a new range shows no further than the old range allowed.
     int Value = std::clamp<int>(Position, 0, std::max(FMax, 0));
     FMax = Max;
     Value = std::clamp<int>(Value, 0, std::max(FMax, 0));
