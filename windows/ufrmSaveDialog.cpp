@@ -46,9 +46,11 @@ TfrmSaveDialog::TfrmSaveDialog(QWidget* Parent)
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    // The buttons keep their place at the panel's top right when it resizes.
+    // The buttons keep their place at the panel's top right when it resizes;
+    // the margins are counted from the panel's outer edge, frame included.
     auto* Buttons = new QHBoxLayout(pnlBottom);
-    Buttons->setContentsMargins(0, 8, 7, 0);
+    const int Frame = pnlBottom->frameWidth();
+    Buttons->setContentsMargins(0, 8 - Frame, 7 - Frame, 0);
     Buttons->setSpacing(5);
     Buttons->addStretch();
     Buttons->addWidget(btnOK, 0, Qt::AlignTop);
