@@ -43,12 +43,19 @@ void ShowCurrentException()
     }
 }
 
-TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
+TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv)
+{
+}
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event)
 {
+    return NotifyGuarded(*this, Receiver, Event);
+}
+
+bool TApplication::NotifyGuarded(QApplication& App, QObject* Receiver, QEvent* Event)
+{
     try {
-        return QApplication::notify(Receiver, Event);
+        return App.QApplication::notify(Receiver, Event);
     } catch (...) {
         ShowCurrentException();
         return false;

@@ -29,4 +29,8 @@ class TApplication : public QApplication {
 public:
     TApplication(int& Argc, char** Argv);
     bool notify(QObject* Receiver, QEvent* Event) override;
+
+    // Delivers Event through App's own notify and shows an error that leaves
+    // the handler; the answer is then false.
+    static bool NotifyGuarded(QApplication& App, QObject* Receiver, QEvent* Event);
 };

@@ -173,7 +173,8 @@ void WriteBlock(int Handle, const char* Buffer, int64_t Count)
 
 } // namespace
 
-void FileCopy(const std::string& Source, const std::string& Dest, TFileCopyProgress Progress, int32_t UserData)
+void FileCopy(const std::string& Source, const std::string& Dest, TFileCopyProgress Progress,
+              int32_t UserData)
 {
     static const char* const IntoItself = "File cannot be copied into itself";
     if (AnsiSameText(Source, Dest))
@@ -181,14 +182,14 @@ void FileCopy(const std::string& Source, const std::string& Dest, TFileCopyProgr
 
     // Reading is all a copy needs, so a read-only source copies too.
     TFileHandle In(OpenOrRaise(Source, O_RDONLY));
-    struct stat SourceStat{};
+    struct stat SourceStat {};
     if (::fstat(In.Get(), &SourceStat) != 0)
         RaiseInOutError(errno);
 
     // Another spelling of the same file (a link, "./name") must not be
     // truncated before it is read: look before emptying.
     TFileHandle Out(OpenOrRaise(Dest, O_RDWR | O_CREAT));
-    struct stat DestStat{};
+    struct stat DestStat {};
     if (::fstat(Out.Get(), &DestStat) != 0)
         RaiseInOutError(errno);
     if (DestStat.st_dev == SourceStat.st_dev && DestStat.st_ino == SourceStat.st_ino)
@@ -224,7 +225,7 @@ int32_t FileSizeByName(const std::string& FileName)
     if (Handle < 0)
         return -1;
     TFileHandle File(Handle);
-    struct stat Stat{};
+    struct stat Stat {};
     if (::fstat(Handle, &Stat) != 0 || !S_ISREG(Stat.st_mode))
         return -1;
     return static_cast<int32_t>(static_cast<uint32_t>(Stat.st_size));

@@ -21,7 +21,8 @@ const TVersionInfo& ProgramVersionInfo()
         TVersionInfo Made;
         const uint16_t Language = PALEWRIGHT_TRANSLATION_LANGUAGE;
         const uint16_t CodePage = PALEWRIGHT_TRANSLATION_CODEPAGE;
-        Made.Translation = {uint8_t(Language), uint8_t(Language >> 8), uint8_t(CodePage), uint8_t(CodePage >> 8)};
+        Made.Translation = {uint8_t(Language), uint8_t(Language >> 8), uint8_t(CodePage),
+                            uint8_t(CodePage >> 8)};
         const std::string Table = StringFileInfoKey(Language, CodePage) + "\\";
         Made.Strings = {
             {Table + "CompanyName", PALEWRIGHT_COMPANY_NAME},

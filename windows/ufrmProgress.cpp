@@ -75,7 +75,8 @@ void TfrmProgress::UpdateProgress(const std::string& FileName, TQuorProgressStag
 {
     lbFileName->setText(QFile::decodeName(QByteArray::fromStdString(FileName)));
     lbStatus->setText(StageText(Stage));
-    lbCount->setText(Stage == psPreparing ? QString() : QString::fromStdString(Format("%d from %d", Position, Max)));
+    lbCount->setText(Stage == psPreparing ? QString()
+                                          : QString::fromStdString(Format("%d from %d", Position, Max)));
 
     // The position is set while the previous range still holds, and then the
     // new range; each clamps the position into itself, so the first report of

@@ -15,8 +15,8 @@
 TfrmSaveDialog* frmSaveDialog = nullptr;
 
 TfrmSaveDialog::TfrmSaveDialog(QWidget* Parent)
-    : QDialog(Parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                          Qt::WindowCloseButtonHint)
+    : QDialog(Parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle("Save selected projects...");
     resize(430, 371);

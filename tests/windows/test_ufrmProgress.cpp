@@ -23,7 +23,8 @@ TEST(ProgressDialog, BeforeTheFirstReportOnlyTheCaptionsShow)
     EXPECT_EQ(Dialog.size(), QSize(387, 84));
     const Qt::WindowFlags Flags = Dialog.windowFlags();
     EXPECT_TRUE(Flags & Qt::WindowStaysOnTopHint);
-    EXPECT_FALSE(Flags & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint));
+    EXPECT_FALSE(Flags &
+                 (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint));
 }
 
 TEST(ProgressDialog, ReportShowsStageNameAndCount)

@@ -29,7 +29,8 @@ void AnswerSaveDialog(std::function<void(TfrmSaveDialog*)> Answer, TLog* Listed 
         ASSERT_NE(Dialog, nullptr);
         ASSERT_EQ(Dialog, frmSaveDialog);
         for (int I = 0; Listed != nullptr && I < Dialog->Count(); ++I)
-            Listed->push_back((Dialog->IsSelected(I) ? "*" : "") + Dialog->ListBox->item(I)->text().toStdString());
+            Listed->push_back((Dialog->IsSelected(I) ? "*" : "") +
+                              Dialog->ListBox->item(I)->text().toStdString());
         Answer(Dialog);
     });
 }
@@ -95,8 +96,8 @@ TEST(CloseAllDocuments, OkSavesSelectedThenClosesEachInOrder)
         &Listed);
     EXPECT_TRUE(CloseAllDocuments({&A, &Same, &B, &C}));
     EXPECT_EQ(Listed, (TLog{"*/x/A.lod", "*/y/B.vid", "*/z/C.lod"}));
-    EXPECT_EQ(Log, (TLog{"close /same.snd", "save /x/A.lod", "close /x/A.lod", "close /y/B.vid", "save /z/C.lod",
-                         "close /z/C.lod"}));
+    EXPECT_EQ(Log, (TLog{"close /same.snd", "save /x/A.lod", "close /x/A.lod", "close /y/B.vid",
+                         "save /z/C.lod", "close /z/C.lod"}));
     EXPECT_EQ(frmSaveDialog, nullptr);
 }
 
