@@ -38,10 +38,16 @@ TfrmProgress::TfrmProgress(QWidget* Owner)
     setWindowTitle("Progress...");
     setFixedSize(387, 84);
     move(348, 238);
-    Label2 = MakeLabel(this, {16, 8, 59, 13}, "Status:", true, Qt::AlignRight);
+    // The labels have fixed 13-pixel boxes; a font 11 pixels high fits them,
+    // and the two captions are a little wider than designed so that a bold
+    // "File name:" of the usual desktop fonts is not cut.
+    QFont Font = font();
+    Font.setPixelSize(11);
+    setFont(Font);
+    Label2 = MakeLabel(this, {16, 8, 63, 13}, "Status:", true, Qt::AlignRight);
     lbStatus = MakeLabel(this, {80, 8, 177, 13}, "", false, Qt::AlignLeft);
     lbCount = MakeLabel(this, {264, 8, 107, 13}, "", true, Qt::AlignRight);
-    Label1 = MakeLabel(this, {16, 24, 59, 13}, "File name:", true, Qt::AlignLeft);
+    Label1 = MakeLabel(this, {16, 24, 63, 13}, "File name:", true, Qt::AlignLeft);
     lbFileName = MakeLabel(this, {80, 24, 289, 13}, "", false, Qt::AlignLeft);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setGeometry(16, 48, 353, 17);
