@@ -123,7 +123,9 @@ TProgressScope::TProgressScope(QWidget* Owner) : FDialog(new TfrmProgress(Owner)
 
 TProgressScope::~TProgressScope()
 {
-    FDialog->hide();
-    delete FDialog;
+    if (FDialog) {
+        FDialog->hide();
+        delete FDialog;
+    }
     frmProgress = FPrevious;
 }

@@ -6,6 +6,7 @@
 
 #include "gamefiles/uTypes.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <string>
@@ -56,6 +57,7 @@ public:
     TfrmProgress* Dialog() const { return FDialog; }
 
 private:
-    TfrmProgress* FDialog;
+    QPointer<TfrmProgress> FDialog; // an owner freed meanwhile took it along
+
     TfrmProgress* FPrevious;
 };

@@ -49,6 +49,8 @@ extern TfrmSaveDialog* frmSaveDialog;
 // asks its own question); Cancel leaves them open and unsaved and answers
 // false, so that a main window being closed can refuse to close. Answers true
 // when the pass went through. An error raised by a save or close ends the pass
-// and propagates; the remaining windows stay open. Forms is CollectForms(main
-// window): windows that ignore the child-window messages are left alone.
+// and propagates; the remaining windows stay open, so a main window calling
+// this from its closeEvent ignores the event before letting the error go on.
+// Forms is CollectForms(main window): windows that ignore the child-window
+// messages are left alone.
 bool CloseAllDocuments(const QList<QWidget*>& Forms);
