@@ -1,11 +1,14 @@
 // The program's main block. The main window is still to come; until then the
 // program shows the empty application frame.
-#include <QApplication>
+#include "windows/uApplication.h"
+
+#include <QIcon>
 #include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
-    QApplication Application(argc, argv);
+    TApplication Application(argc, argv);
+    Application.setWindowIcon(QIcon(":/palewright.png"));
     QMainWindow Window;
     Window.setWindowTitle("Palewright");
     Window.resize(400, 370);

@@ -1,1 +1,252 @@
 #include "windows/uUtils.h"
+
+#include "gamefiles/uErrors.h"
+#include "gamefiles/uNames.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TBrowseForFolderHook BrowseForFolderHook;
+
+bool TChildMessageHandler::AnswerFileNameMessage(TMessage& Message, const std::string& FileName)
+{
+    switch (Message.Msg) {
+    case WM_CHILD_GETFILENAMELEN:
+        Message.Result = static_cast<intptr_t>(FileName.size());
+        return true;
+    case WM_CHILD_GETFILENAME:
+        if (Message.LParam != 0)
+            std::memcpy(reinterpret_cast<char*>(Message.LParam), FileName.data(), FileName.size());
+        return true;
+    default:
+        return false;
+    }
+}
+
+intptr_t Perform(QWidget* Window, uint32_t Msg, uintptr_t WParam, intptr_t LParam)
+{
+    if (auto* Sub = qobject_cast<QMdiSubWindow*>(Window))
+        Window = Sub->widget();
+    TMessage Message{Msg, WParam, LParam, 0};
+    if (auto* Handler = dynamic_cast<TChildMessageHandler*>(Window))
+        Handler->HandleChildMessage(Message);
+    return Message.Result;
+}
+
+bool IsChildModified(QWidget* Window)
+{
+    return Perform(Window, WM_CHILD_ISMODIFIED) == 1;
+}
+
+void CloseChild(QWidget* Window)
+{
+    Perform(Window, WM_CHILD_CLOSE);
+}
+
+void SaveChild(QWidget* Window)
+{
+    Perform(Window, WM_CHILD_SAVE);
+}
+
+void GetChildFileName(QWidget* Window, std::string& Path)
+{
+    const intptr_t Length = Perform(Window, WM_CHILD_GETFILENAMELEN);
+    Path.clear();
+    if (Length <= 0)
+        return;
+    // Sized from the announced length as well, so a long path is neither cut
+    // nor written past the buffer.
+    std::vector<char> Buffer(std::max(ChildFileNameBufferSize, static_cast<size_t>(Length)), '\0');
+    Perform(Window, WM_CHILD_GETFILENAME, 0, reinterpret_cast<intptr_t>(Buffer.data()));
+    Path.assign(Buffer.data(), static_cast<size_t>(Length));
+}
+
+namespace {
+
+constexpr int64_t CopyBlockSize = 49152;
+
+[[noreturn]] void RaiseInOutError(int Code)
+{
+    switch (Code) {
+    case ENOENT:
+        throw EInOutError("File not found");
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+        throw EInOutError("Invalid filename");
+    case EMFILE:
+    case ENFILE:
+        throw EInOutError("Too many open files");
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+        throw EInOutError("File access denied");
+    case ENOSPC:
+    case EDQUOT:
+        throw EInOutError("Disk full");
+    default:
+        throw EInOutError(Format("I/O error %d", Code));
+    }
+}
+
+// A descriptor that is closed on every way out; Close() reports a failure.
+class TFileHandle {
+public:
+    explicit TFileHandle(int Handle) : FHandle(Handle) {}
+    ~TFileHandle()
+    {
+        if (FHandle >= 0)
+            ::close(FHandle);
+    }
+    TFileHandle(const TFileHandle&) = delete;
+    TFileHandle& operator=(const TFileHandle&) = delete;
+
+    int Get() const { return FHandle; }
+    void Close()
+    {
+        const int Handle = FHandle;
+        FHandle = -1;
+        if (::close(Handle) != 0)
+            RaiseInOutError(errno);
+    }
+
+private:
+    int FHandle;
+};
+
+int OpenOrRaise(const std::string& FileName, int Flags)
+{
+    const int Handle = ::open(FileName.c_str(), Flags | O_CLOEXEC, 0666);
+    if (Handle < 0)
+        RaiseInOutError(errno);
+    return Handle;
+}
+
+// Reads until Count bytes arrived or the file ends, so a short count always
+// means the end of the file.
+int64_t ReadBlock(int Handle, char* Buffer, int64_t Count)
+{
+    int64_t Done = 0;
+    while (Done < Count) {
+        const ssize_t N = ::read(Handle, Buffer + Done, static_cast<size_t>(Count - Done));
+        if (N < 0) {
+            if (errno == EINTR)
+                continue;
+            RaiseInOutError(errno);
+        }
+        if (N == 0)
+            break;
+        Done += N;
+    }
+    return Done;
+}
+
+void WriteBlock(int Handle, const char* Buffer, int64_t Count)
+{
+    int64_t Done = 0;
+    while (Done < Count) {
+        const ssize_t N = ::write(Handle, Buffer + Done, static_cast<size_t>(Count - Done));
+        if (N < 0) {
+            if (errno == EINTR)
+                continue;
+            RaiseInOutError(errno);
+        }
+        if (N == 0)
+            throw EInOutError("Disk full");
+        Done += N;
+    }
+}
+
+} // namespace
+
+void FileCopy(const std::string& Source, const std::string& Dest, TFileCopyProgress Progress,
+              int32_t UserData)
+{
+    static const char* const IntoItself = "File cannot be copied into itself";
+    if (AnsiSameText(Source, Dest))
+        throw EInOutError(IntoItself);
+
+    // Reading is all a copy needs, so a read-only source copies too.
+    TFileHandle In(OpenOrRaise(Source, O_RDONLY));
+    struct stat SourceStat {};
+    if (::fstat(In.Get(), &SourceStat) != 0)
+        RaiseInOutError(errno);
+
+    // Another spelling of the same file (a link, "./name") must not be
+    // truncated before it is read: look before emptying.
+    TFileHandle Out(OpenOrRaise(Dest, O_RDWR | O_CREAT));
+    struct stat DestStat {};
+    if (::fstat(Out.Get(), &DestStat) != 0)
+        RaiseInOutError(errno);
+    if (DestStat.st_dev == SourceStat.st_dev && DestStat.st_ino == SourceStat.st_ino)
+        throw EInOutError(IntoItself);
+    if (S_ISREG(DestStat.st_mode) && ::ftruncate(Out.Get(), 0) != 0)
+        RaiseInOutError(errno);
+
+    const auto Total = static_cast<int32_t>(SourceStat.st_size);
+    std::vector<char> Buffer(CopyBlockSize);
+    int64_t Done = 0;
+    for (;;) {
+        const int64_t N = ReadBlock(In.Get(), Buffer.data(), CopyBlockSize);
+        Done += N;
+        if (Progress)
+            Progress(Dest, static_cast<int32_t>(Done), Total, UserData);
+        WriteBlock(Out.Get(), Buffer.data(), N);
+        if (N < CopyBlockSize)
+            break;
+    }
+
+    std::error_code Ignored;
+    const auto Stamp = std::filesystem::last_write_time(Source, Ignored);
+    if (!Ignored)
+        std::filesystem::last_write_time(Dest, Stamp, Ignored);
+
+    Out.Close();
+    In.Close();
+}
+
+int32_t FileSizeByName(const std::string& FileName)
+{
+    const int Handle = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Handle < 0)
+        return -1;
+    TFileHandle File(Handle);
+    struct stat Stat {};
+    if (::fstat(Handle, &Stat) != 0 || !S_ISREG(Stat.st_mode))
+        return -1;
+    return static_cast<int32_t>(static_cast<uint32_t>(Stat.st_size));
+}
+
+bool BrowseForFolder(QWidget* Owner, const QString& Title, const QString& Root, QString& Path)
+{
+    Path.clear();
+    QPointer<QWidget> Active = QApplication::activeWindow();
+    bool Chosen = false;
+    if (BrowseForFolderHook) {
+        Chosen = BrowseForFolderHook(Owner, Title, Root, Path);
+    } else {
+        const QString Start =
+            Root.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) : Root;
+        Path = QFileDialog::getExistingDirectory(Owner, Title, Start, QFileDialog::ShowDirsOnly);
+        Chosen = !Path.isEmpty();
+    }
+    if (Active)
+        Active->activateWindow();
+    if (!Chosen)
+        Path.clear();
+    return Chosen;
+}

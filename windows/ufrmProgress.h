@@ -1,0 +1,63 @@
+// The modeless dialog that shows how far a load, save, add or extract has
+// come. It stays on top, has a task-bar entry and offers nothing to close it:
+// the operation that shows it frees it when it ends. UpdateProgress has the
+// shape of TQuorProgressEvent and lets pending events run at every report.
+#pragma once
+
+#include "gamefiles/uTypes.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <string>
+
+class QLabel;
+class QProgressBar;
+
+class TfrmProgress : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmProgress(QWidget* Owner = nullptr);
+
+    void UpdateProgress(const std::string& FileName, TQuorProgressStage Stage, int32_t Position, int32_t Max);
+    // Bound to this dialog, for an archive's OnProgress.
+    TQuorProgressEvent ProgressEvent();
+
+    static QString StageText(TQuorProgressStage Stage);
+
+    QLabel* Label2;
+    QLabel* lbStatus;
+    QLabel* lbCount;
+    QLabel* Label1;
+    QLabel* lbFileName;
+    QProgressBar* ProgressBar1;
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    // The bar's range as the operation set it; a range of 0..0 is drawn as
+    // an empty bar, not as a busy indicator.
+    int FMax = 100;
+};
+
+// The dialog of the running operation; empty between operations.
+extern TfrmProgress* frmProgress;
+
+// One operation's dialog: made, stored in frmProgress, shown and painted at
+// once; on leaving the scope (by an error too) hidden, freed, and frmProgress
+// emptied again.
+class TProgressScope {
+public:
+    explicit TProgressScope(QWidget* Owner = nullptr);
+    ~TProgressScope();
+    TProgressScope(const TProgressScope&) = delete;
+    TProgressScope& operator=(const TProgressScope&) = delete;
+
+    TfrmProgress* Dialog() const { return FDialog; }
+
+private:
+    QPointer<TfrmProgress> FDialog; // an owner freed meanwhile took it along
+
+    TfrmProgress* FPrevious;
+};
