@@ -157,7 +157,11 @@ size_t TQuorCustomArchive::SlotOf(PQuorArchiveEntry Entry) const
 
 std::string TQuorCustomArchive::GetWorkFileName(PQuorArchiveEntry Entry) const
 {
-    return FWorkDir + FEntries[SlotOf(Entry)].WorkFile;
+    const size_t Index = SlotOf(Entry);
+    // Before the first load a working file would land in the current folder.
+    if (FWorkDir.empty())
+        throw EInOutError("The archive has no working folder yet: load it first.");
+    return FWorkDir + FEntries[Index].WorkFile;
 }
 
 void TQuorCustomArchive::UnmapWorkFile(TSlot& Slot)
@@ -336,7 +340,7 @@ void TQuorCustomArchive::WriteArchive(TStream& Stream, int64_t HeaderLength, int
         const TSlot& Slot = FEntries[static_cast<size_t>(I)];
         TQuorArchiveEntry& E = *Slot.Entry;
         DoProgress(EntryName(E), psWriteData, I + 1, N);
-        Data.LoadFromFile(FWorkDir + Slot.WorkFile);
+        Data.LoadFromFile(GetWorkFileName(&E));
         const int64_t Offset = Stream.GetPosition() - Start;
         if (Offset + Data.GetSize() > MaxArchiveEnd)
             throw EFormatError(Format("The data of entry %d (\"%s\") would end beyond byte %lld, the most an "
