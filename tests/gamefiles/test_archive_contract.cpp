@@ -134,16 +134,17 @@ TYPED_TEST(ArchiveContract, ProgressComesInTheFramesOrder)
 
     // The first report of a load comes before the previous load is cleared.
     const std::string Previous = Archive->WorkDir();
+    WriteFileBytes(Previous + "marker", {});
     TProgressLog Load;
     bool PreviousThere = false;
     Archive->OnProgress = [&](const std::string& Name, TQuorProgressStage Stage, int32_t Position, int32_t Max) {
         if (Load.Reports.empty())
-            PreviousThere = std::filesystem::exists(Previous);
+            PreviousThere = std::filesystem::exists(Previous + "marker");
         Load.Reports.push_back({Name, Stage, Position, Max});
     };
     Archive->LoadFromFile(this->Dir / "saved");
     EXPECT_TRUE(PreviousThere);
-    EXPECT_FALSE(std::filesystem::exists(Previous)) << "the first load's working folder goes";
+    EXPECT_FALSE(std::filesystem::exists(Previous + "marker")) << "the first load's working folder goes";
     const std::vector<TReport> ExpectedLoad = {{"", psPreparing, 0, 0},        {"a.txt", psReadHeader, 1, 3},
                                                {"b.txt", psReadHeader, 2, 3}, {"c.txt", psReadHeader, 3, 3},
                                                {"a.txt", psReadData, 1, 3},   {"c.txt", psReadData, 3, 3}};
