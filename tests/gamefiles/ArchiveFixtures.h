@@ -5,6 +5,7 @@
 #include "gamefiles/uArchives.h"
 #include "tests/common/TestUtils.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct TReport {
     int32_t Position;
     int32_t Max;
     bool operator==(const TReport&) const = default;
+    friend void PrintTo(const TReport& R, std::ostream* Os)
+    {
+        *Os << "{\"" << R.Name << "\", stage " << int(R.Stage) << ", " << R.Position << "/" << R.Max << "}";
+    }
 };
 
 // Records every progress report of an archive.
