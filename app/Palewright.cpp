@@ -1,17 +1,23 @@
-// The program's main block. The main window is still to come; until then the
-// program shows the empty application frame.
+// The program's main block: the application object, the main window (made
+// first, so it is the application's main window), the about box (hidden, alive
+// for the whole run), then the event loop until the main window closes.
 #include "windows/uApplication.h"
+#include "windows/ufrmAbout.h"
+#include "windows/ufrmMain.h"
 
 #include <QIcon>
-#include <QMainWindow>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
     TApplication Application(argc, argv);
     Application.setWindowIcon(QIcon(":/palewright.png"));
-    QMainWindow Window;
-    Window.setWindowTitle("Palewright");
-    Window.resize(400, 370);
-    Window.show();
-    return Application.exec();
+    auto Main = std::make_unique<TfrmMain>();
+    auto AboutBox = std::make_unique<TfrmAboutBox>(Main.get());
+    frmAboutBox = AboutBox.get();
+    Main->show();
+    const int Result = Application.exec();
+    frmAboutBox = nullptr;
+    return Result;
 }

@@ -1,0 +1,55 @@
+#include "windows/uMdiLayout.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+void TileSubWindows(QMdiArea* Area, Qt::Orientation Orientation)
+{
+    QList<QMdiSubWindow*> Windows;
+    bool HasIcons = false;
+    for (QMdiSubWindow* Sub : Area->subWindowList()) {
+        if (Sub->isMinimized())
+            HasIcons = true;
+        else if (Sub->isVisible())
+            Windows.append(Sub);
+    }
+    if (Windows.isEmpty())
+        return;
+    QRect Rect = Area->viewport()->rect();
+    if (HasIcons)
+        Rect.setBottom(Rect.bottom() - Area->subWindowList().first()->minimumSizeHint().height());
+    const int N = int(Windows.size());
+    for (int I = 0; I < N; ++I) {
+        QMdiSubWindow* Sub = Windows[I];
+        if (Sub->isMaximized())
+            Sub->showNormal();
+        if (Orientation == Qt::Horizontal) {
+            const int Top = Rect.top() + Rect.height() * I / N;
+            const int Bottom = Rect.top() + Rect.height() * (I + 1) / N;
+            Sub->setGeometry(Rect.left(), Top, Rect.width(), Bottom - Top);
+        } else {
+            const int Left = Rect.left() + Rect.width() * I / N;
+            const int Right = Rect.left() + Rect.width() * (I + 1) / N;
+            Sub->setGeometry(Left, Rect.top(), Right - Left, Rect.height());
+        }
+    }
+    ArrangeMinimizedSubWindows(Area);
+}
+
+void ArrangeMinimizedSubWindows(QMdiArea* Area)
+{
+    const QRect Rect = Area->viewport()->rect();
+    int X = Rect.left();
+    int Y = Rect.bottom();
+    for (QMdiSubWindow* Sub : Area->subWindowList()) {
+        if (!Sub->isMinimized())
+            continue;
+        const QSize Size = Sub->size();
+        if (X > Rect.left() && X + Size.width() > Rect.right()) {
+            X = Rect.left();
+            Y -= Size.height();
+        }
+        Sub->move(X, Y - Size.height() + 1);
+        X += Size.width();
+    }
+}

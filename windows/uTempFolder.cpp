@@ -1,0 +1,62 @@
+#include "windows/uTempFolder.h"
+
+#include "gamefiles/uErrors.h"
+#include "gamefiles/uFiles.h"
+#include "gamefiles/uNames.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+TTempFolderLock::TTempFolderLock(const std::string& Path) : FPath(ExcludeTrailingPathDelimiter(Path))
+{
+    ForceDirectories(FPath);
+    FHandle = ::open(FPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (FHandle < 0)
+        return;
+    // An exclusive lock succeeds only when no other copy holds its shared one.
+    if (::flock(FHandle, LOCK_EX | LOCK_NB) == 0) {
+        // The folder itself stays (the lock belongs to it); everything in it goes.
+        std::error_code Ec;
+        std::vector<fs::path> Children;
+        for (fs::directory_iterator It(FPath, Ec), End; !Ec && It != End; It.increment(Ec))
+            Children.push_back(It->path());
+        for (const fs::path& Child : Children) {
+            if (fs::is_directory(fs::symlink_status(Child, Ec)))
+                DeleteDirectory(Child.string());
+            else
+                fs::remove(Child, Ec);
+        }
+        FEmptied = true;
+    }
+    Claim();
+}
+
+TTempFolderLock::~TTempFolderLock()
+{
+    if (FHandle >= 0)
+        ::close(FHandle);
+}
+
+void TTempFolderLock::Claim()
+{
+    // Turning the exclusive lock into a shared one, or waiting for another copy
+    // that is emptying the folder right now.
+    while (::flock(FHandle, LOCK_SH) != 0 && errno == EINTR) {
+    }
+}
+
+void TTempFolderLock::Check() const
+{
+    if (DirectoryExists(FPath) || ForceDirectories(FPath))
+        return;
+    std::error_code Ec;
+    fs::create_directories(FPath, Ec);
+    throw EInOutError(Format("Cannot create the temporary folder \"%s\". %s",
+                             IncludeTrailingPathDelimiter(FPath).c_str(),
+                             Ec ? Ec.message().c_str() : "Unknown error"));
+}
