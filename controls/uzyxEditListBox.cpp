@@ -202,7 +202,7 @@ void TZyxCustomEditListBox::DrawItem(QPainter& Canvas, int Index, const QRect& R
         return;
     }
     Canvas.setBackgroundMode(Qt::TransparentMode);
-    if (Index == FEditIndex) {
+    if (Index == EditIndex()) {
         // Only a black frame, two pixels wide, around the editor.
         const QColor Black(Qt::black);
         Canvas.fillRect(Rect.left(), Rect.top(), Rect.width(), 2, Black);

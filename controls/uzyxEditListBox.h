@@ -13,6 +13,7 @@
 
 #include <QFlags>
 #include <QListWidget>
+#include <QPersistentModelIndex>
 #include <QRegion>
 
 #include <array>
@@ -226,7 +227,8 @@ public:
     // during an edit starts it over and drops the typed text.
     void BeginEditItem();
     // Ends the open edit: Cancel drops the typed text; otherwise a changed text
-    // goes through OnEndEditItem, which may refuse, and is stored.
+    // goes through OnEndEditItem, which may refuse, and is stored into the
+    // item under the editor (EditIndex), wherever the current item has gone.
     void EndEditItem(bool Cancel);
     // Handles a change of the current item by the user (fires OnChangeItem).
     void ChangeItem();
@@ -239,7 +241,7 @@ public:
     // editor (-1 when none) and where the editor lies (the current item's
     // rectangle shrunk by 2 pixels on every side, viewport coordinates).
     bool Editing() const { return FEditing; }
-    int EditIndex() const { return FEditIndex; }
+    int EditIndex() const { return FEditItem.isValid() ? FEditItem.row() : -1; }
     QRect EditRect() const { return FEditRect; }
     TZyxEditListBoxInplaceEditor* Editor() const { return FEditor; }
 
@@ -292,7 +294,7 @@ private:
     bool FReadOnly = false;
     std::unique_ptr<TZyxCustomEditListBoxColors> FColors;
     TZyxAutoOptions FAutoOptions{aoEdit, aoEditOnDblClick};
-    int FEditIndex = -1;
+    QPersistentModelIndex FEditItem; // follows the item through changes from code
     int FLastIndex = -1;
     TZyxEditListBoxInplaceEditor* FEditor = nullptr;
     bool FEditing = false;

@@ -1,8 +1,9 @@
 // In-place editing of the list's items.
 //
-// EndEditItem takes the current item as the edited one. So wherever an end is
-// refused and the edit stays open, the current item stays where it is: a later
-// accepted end can then never store the text into another item.
+// The edited item is the one the edit started on, followed through insertions
+// and deletions, so an accepted end can never store the text into another
+// item. Wherever an end is refused and the edit stays open, the current item
+// stays on (or goes back to) the edited one.
 #include "controls/uzyxEditListBox.h"
 
 #include "controls/uzyxEditListBoxInplaceEditor.h"
@@ -59,7 +60,7 @@ void TZyxCustomEditListBox::BeginEditItem()
     }
     TPaintLockGuard Lock(*this);
     UpdateEditRect();
-    FEditIndex = Index;
+    FEditItem = QPersistentModelIndex(model()->index(Index, 0));
     FEditor->setGeometry(FEditRect);
     FEditor->setText(Text);
     FEditor->show();
@@ -76,12 +77,12 @@ void TZyxCustomEditListBox::EndEditItem(bool Cancel)
     // Not editing while the handler runs: a click or a scroll during its
     // message box ends nothing, and the other items show their own colours.
     FEditing = false;
-    const int Index = ItemIndex();
-    const bool HasItem = Index >= 0 && Index < count();
+    const int Index = EditIndex();
+    const bool HasItem = Index >= 0;
     bool EndEdit = true;
     const QString OriginalText = HasItem ? FItems.Strings(Index) : QString();
     QString NewText = FEditor->text();
-    // An item taken away from code during the edit has nowhere to store to.
+    // An item deleted from code during the edit has nowhere to store to.
     const bool Unchanged = Cancel || !HasItem || QString::localeAwareCompare(NewText, OriginalText) == 0;
     if (!Unchanged && OnEndEditItem) {
         try {
@@ -96,9 +97,10 @@ void TZyxCustomEditListBox::EndEditItem(bool Cancel)
         return;
     }
     FEditor->hide();
-    FEditIndex = -1;
-    if (!Unchanged && Index < count())
-        FItems.SetStrings(Index, NewText);
+    const int Target = EditIndex(); // the handler may have moved items
+    FEditItem = QPersistentModelIndex();
+    if (!Unchanged && Target >= 0)
+        FItems.SetStrings(Target, NewText);
     setFocus();
     Invalidate();
 }
@@ -113,8 +115,8 @@ void TZyxCustomEditListBox::ChangeItem()
         // Refused: back to the edited item.
         if (IsNoneOrValid(FLastIndex))
             SetItemIndex(FLastIndex);
-        else if (FEditIndex >= 0 && FEditIndex < count())
-            SetItemIndex(FEditIndex);
+        else if (EditIndex() >= 0)
+            SetItemIndex(EditIndex());
         return;
     }
     if (OnChangeItem)

@@ -2,7 +2,9 @@
 
 #include "controls/uzyxEditListBox.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QWheelEvent>
 
 namespace {
 
@@ -53,8 +55,8 @@ void TZyxEditListBoxInplaceEditor::keyPressEvent(QKeyEvent* Event)
         FListBox->EditorMoveItem(+1);
         break;
     case Qt::Key_Escape: {
-        const int Index = FListBox->ItemIndex();
-        setText(Index >= 0 && Index < FListBox->count() ? FListBox->Items().Strings(Index) : QString());
+        const int Index = FListBox->EditIndex();
+        setText(Index >= 0 ? FListBox->Items().Strings(Index) : QString());
         FListBox->EndEditItem(true);
         break;
     }
@@ -63,6 +65,20 @@ void TZyxEditListBoxInplaceEditor::keyPressEvent(QKeyEvent* Event)
         break;
     }
     // Handled here: an ignored key would travel on to the list or the dialog.
+    Event->accept();
+}
+
+void TZyxEditListBoxInplaceEditor::wheelEvent(QWheelEvent* Event)
+{
+    // The line edit has no use for the wheel: the list scrolls with it.
+    if (!FListBox) {
+        QLineEdit::wheelEvent(Event);
+        return;
+    }
+    QWheelEvent Passed(mapTo(FListBox->viewport(), Event->position()), Event->globalPosition(),
+                       Event->pixelDelta(), Event->angleDelta(), Event->buttons(), Event->modifiers(),
+                       Event->phase(), Event->inverted(), Event->source());
+    QApplication::sendEvent(FListBox->viewport(), &Passed);
     Event->accept();
 }
 
