@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Counts the items the list draws, so that tests can see repaints.
@@ -58,6 +59,13 @@ protected:
 
     // Lets posted layouts and paints run.
     static void Settle() { QTest::qWait(30); }
+
+    // The items drawn since the last call, after the pending paints ran.
+    int TakeDraws()
+    {
+        Settle();
+        return std::exchange(List->Draws, 0);
+    }
 
     QRect ItemRect(int Index) const { return List->visualItemRect(List->item(Index)); }
 

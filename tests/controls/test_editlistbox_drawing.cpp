@@ -205,60 +205,48 @@ TEST_F(DrawingTest, ItemHeightIsTheLargerOfItemHeightAndTextHeightPlusFour)
 TEST_F(DrawingTest, PaintLockCountsAndHoldsPaintsBack)
 {
     Fill({"one", "two", "three"});
-    auto Draws = [&] {
-        Settle();
-        const int Count = List->Draws;
-        List->Draws = 0;
-        return Count;
-    };
-    Draws();
+    TakeDraws();
     List->LockPaint();
     List->LockPaint();
     List->Invalidate();
-    EXPECT_EQ(Draws(), 0);
+    EXPECT_EQ(TakeDraws(), 0);
     List->UnlockPaint(true);
-    EXPECT_EQ(Draws(), 0) << "the first of two unlocks";
+    EXPECT_EQ(TakeDraws(), 0) << "the first of two unlocks";
     List->UnlockPaint(true);
-    EXPECT_EQ(Draws(), 3);
+    EXPECT_EQ(TakeDraws(), 3);
 
     List->LockPaint();
     List->UnlockPaint(false);
-    EXPECT_EQ(Draws(), 0) << "nothing was invalidated meanwhile";
+    EXPECT_EQ(TakeDraws(), 0) << "nothing was invalidated meanwhile";
     List->LockPaint();
     List->Items().SetStrings(1, "TWO");
-    EXPECT_EQ(Draws(), 0);
+    EXPECT_EQ(TakeDraws(), 0);
     List->UnlockPaint(false);
-    EXPECT_GE(Draws(), 1) << "what was invalidated under the lock is painted after it";
+    EXPECT_GE(TakeDraws(), 1) << "what was invalidated under the lock is painted after it";
 
     List->UnlockPaint(true); // at 0: nothing, and the counter stays at 0
-    EXPECT_EQ(Draws(), 0);
+    EXPECT_EQ(TakeDraws(), 0);
     List->LockPaint();
     List->UnlockPaint(true);
-    EXPECT_EQ(Draws(), 3);
+    EXPECT_EQ(TakeDraws(), 3);
 }
 
 TEST_F(DrawingTest, RepaintsOnlyForRealChanges)
 {
     Fill({"one", "two"});
-    auto Draws = [&] {
-        Settle();
-        const int Count = List->Draws;
-        List->Draws = 0;
-        return Count;
-    };
-    Draws();
+    TakeDraws();
     List->Colors().SetInnactive(List->Colors().Innactive());
     List->SetShowFocusedRect(false);
-    EXPECT_EQ(Draws(), 0);
+    EXPECT_EQ(TakeDraws(), 0);
     List->Colors().SetInnactive(0x123456);
-    EXPECT_EQ(Draws(), 2);
+    EXPECT_EQ(TakeDraws(), 2);
     List->SetShowFocusedRect(true);
-    EXPECT_EQ(Draws(), 2);
+    EXPECT_EQ(TakeDraws(), 2);
     // A wheel turn repaints the whole list also without an edit.
     QWheelEvent Wheel(QPointF(10, 10), List->viewport()->mapToGlobal(QPointF(10, 10)), {}, {0, -120},
                       Qt::NoButton, {}, Qt::NoScrollPhase, false);
     QApplication::sendEvent(List->viewport(), &Wheel);
-    EXPECT_EQ(Draws(), 2);
+    EXPECT_EQ(TakeDraws(), 2);
 }
 
 TEST(EditListBoxColours, ChangeWithoutAWindowOnlyStoresTheColour)
