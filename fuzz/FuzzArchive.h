@@ -29,8 +29,7 @@ inline void Check(bool Condition)
         __builtin_trap();
 }
 
-template <class TArchive>
-int LoadAndSave(const uint8_t* Data, size_t Size)
+template <class TArchive> int LoadAndSave(const uint8_t* Data, size_t Size)
 {
     const char* Tmp = std::getenv("TMPDIR");
     std::string Template = std::string(Tmp && *Tmp ? Tmp : "/tmp") + "/fuzz-archive-XXXXXX";

@@ -71,7 +71,8 @@ public:
 
     // Deletes the info file and the working folder and frees every entry.
     void Clear();
-    void DoProgress(const std::string& FileName, TQuorProgressStage Stage, int32_t Position, int32_t Max) const;
+    void DoProgress(const std::string& FileName, TQuorProgressStage Stage, int32_t Position,
+                    int32_t Max) const;
     PQuorArchiveEntry GetEntry(int32_t Index) const;
     int32_t GetCount() const { return static_cast<int32_t>(FEntries.size()); }
     int32_t IndexOfEntry(PQuorArchiveEntry Entry) const;

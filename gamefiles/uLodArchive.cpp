@@ -88,7 +88,8 @@ int64_t TQuorDataFile::StoredSize(const TQuorArchiveEntry& Entry) const
     return Entry.PackedSize > 0 ? Entry.PackedSize : Entry.Size;
 }
 
-void TQuorDataFile::ReadEntryData(TStream& Stream, int64_t Start, const TQuorArchiveEntry& Entry, uint8_t* Data)
+void TQuorDataFile::ReadEntryData(TStream& Stream, int64_t Start, const TQuorArchiveEntry& Entry,
+                                  uint8_t* Data)
 {
     if (Entry.PackedSize <= 0) {
         TQuorCustomArchive::ReadEntryData(Stream, Start, Entry, Data);

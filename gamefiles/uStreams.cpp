@@ -84,11 +84,13 @@ TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FFileName
     int Error = errno;
     if (FHandle >= 0) {
         struct stat St {};
-        if (::fstat(FHandle, &St) == 0 && S_ISDIR(St.st_mode)) {
+        const bool Stat = ::fstat(FHandle, &St) == 0;
+        if (Stat && S_ISDIR(St.st_mode)) {
             Error = EISDIR;
         } else if (const int Lock = LockFor(Mode); Lock != 0 && ::flock(FHandle, Lock | LOCK_NB) != 0) {
             Error = errno;
-        } else if (Create && ::ftruncate(FHandle, 0) != 0) {
+        } else if (Create && !(Stat && St.st_size == 0) && ::ftruncate(FHandle, 0) != 0) {
+            // (a new file is empty already; truncating it costs a journal entry)
             Error = errno;
         } else {
             return;
@@ -140,7 +142,7 @@ int64_t TFileStream::Write(const void* Buffer, int64_t Count)
 int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin)
 {
     const int Whence = Origin == TSeekOrigin::soBeginning ? SEEK_SET
-                     : Origin == TSeekOrigin::soCurrent   ? SEEK_CUR
+                       : Origin == TSeekOrigin::soCurrent ? SEEK_CUR
                                                           : SEEK_END;
     return ::lseek(FHandle, Offset, Whence);
 }
@@ -265,7 +267,7 @@ int64_t TMemoryStream::Write(const void* Buffer, int64_t Count)
 int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin)
 {
     const int64_t Base = Origin == TSeekOrigin::soBeginning ? 0
-                       : Origin == TSeekOrigin::soCurrent   ? FPosition
+                         : Origin == TSeekOrigin::soCurrent ? FPosition
                                                             : FSize;
     FPosition = Base + Offset;
     return FPosition;
