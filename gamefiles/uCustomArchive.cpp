@@ -252,13 +252,17 @@ void TQuorCustomArchive::LoadFromStream(TStream& /*Stream*/)
     ForceDirectories(FWorkDir);
 }
 
-void TQuorCustomArchive::CheckTable(int64_t Length, int64_t HeaderLength, int32_t Count, int64_t RecordLength)
+std::vector<uint8_t> TQuorCustomArchive::ReadTable(TStream& Stream, int64_t Length, int64_t HeaderLength,
+                                                   int32_t Count, int64_t RecordLength)
 {
-    const int64_t Needed = HeaderLength + std::max(Count, 0) * RecordLength;
-    if (Needed > Length)
+    const int64_t TableLength = std::max(Count, 0) * RecordLength;
+    if (HeaderLength + TableLength > Length)
         throw EFormatError(
             Format("The table of %d entries needs %lld bytes, but the archive holds only %lld.", Count,
-                   static_cast<long long>(Needed), static_cast<long long>(Length)));
+                   static_cast<long long>(HeaderLength + TableLength), static_cast<long long>(Length)));
+    std::vector<uint8_t> Table(static_cast<size_t>(TableLength));
+    Stream.ReadBuffer(Table.data(), TableLength);
+    return Table;
 }
 
 void TQuorCustomArchive::CheckEntryData(int64_t Length) const

@@ -90,8 +90,10 @@ protected:
     // ---- reader frame ----
     // Appends an entry named from a table record's name field.
     PQuorArchiveEntry AddTableEntry(const char* NameField, size_t Width);
-    // Refuses a table of Count records that does not fit the Length bytes.
-    static void CheckTable(int64_t Length, int64_t HeaderLength, int32_t Count, int64_t RecordLength);
+    // Reads the Count records behind the header, refusing a table that does
+    // not fit the Length bytes.
+    static std::vector<uint8_t> ReadTable(TStream& Stream, int64_t Length, int64_t HeaderLength,
+                                          int32_t Count, int64_t RecordLength);
     // Refuses entries whose stored data leave the Length bytes; runs before
     // any working file is written.
     void CheckEntryData(int64_t Length) const;

@@ -66,4 +66,3 @@ class EFormatError : public Exception {
 
 // The system's reason for the last failed call, as strerror() words it.
 std::string SysErrorMessage(int ErrorCode);
-
