@@ -66,3 +66,4 @@ class EFormatError : public Exception {
 
 // The system's reason for the last failed call, as strerror() words it.
 std::string SysErrorMessage(int ErrorCode);
+

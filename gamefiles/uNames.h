@@ -15,10 +15,7 @@ inline bool AnsiSameText(const std::string& S1, const std::string& S2)
 }
 std::string AnsiUpperCase(const std::string& S);
 std::string AnsiLowerCase(const std::string& S);
-inline std::string AnsiLowerCaseFileName(const std::string& S)
-{
-    return AnsiLowerCase(S);
-}
+inline std::string AnsiLowerCaseFileName(const std::string& S) { return AnsiLowerCase(S); }
 
 // printf-style formatting into a std::string.
 std::string Format(const char* Fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -35,6 +32,6 @@ std::string ExtractFilePath(const std::string& FileName);
 std::string ExtractFileExt(const std::string& FileName);
 std::string ChangeFileExt(const std::string& FileName, const std::string& Extension);
 
-bool FileExists(const std::string& FileName); // a file, not a folder
+bool FileExists(const std::string& FileName);      // a file, not a folder
 bool DirectoryExists(const std::string& Path);
-bool ForceDirectories(const std::string& Path); // with missing parents
+bool ForceDirectories(const std::string& Path);    // with missing parents
