@@ -142,7 +142,7 @@ int64_t TFileStream::Write(const void* Buffer, int64_t Count)
 int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin)
 {
     const int Whence = Origin == TSeekOrigin::soBeginning ? SEEK_SET
-                       : Origin == TSeekOrigin::soCurrent ? SEEK_CUR
+                     : Origin == TSeekOrigin::soCurrent   ? SEEK_CUR
                                                           : SEEK_END;
     return ::lseek(FHandle, Offset, Whence);
 }
@@ -267,7 +267,7 @@ int64_t TMemoryStream::Write(const void* Buffer, int64_t Count)
 int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin)
 {
     const int64_t Base = Origin == TSeekOrigin::soBeginning ? 0
-                         : Origin == TSeekOrigin::soCurrent ? FPosition
+                       : Origin == TSeekOrigin::soCurrent   ? FPosition
                                                             : FSize;
     FPosition = Base + Offset;
     return FPosition;
