@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -15,9 +16,18 @@
 namespace fuzz {
 
 // A claimed size of up to 2 GB is a valid entry; a cap on file sizes turns
-// its working file into a write error instead of filling the disk.
-inline void LimitFileSizes()
+// its working file into a write error instead of filling the disk. libFuzzer
+// reads its flags after this runs, so its own handler for the cap's signal is
+// switched off here.
+inline void LimitFileSizes(int* Argc, char*** Argv)
 {
+    static std::vector<char*> Args;
+    static char NoHandler[] = "-handle_xfsz=0";
+    Args.assign(*Argv, *Argv + *Argc);
+    Args.push_back(NoHandler);
+    Args.push_back(nullptr);
+    *Argc = static_cast<int>(Args.size()) - 1;
+    *Argv = Args.data();
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit Limit{16 << 20, 16 << 20};
     setrlimit(RLIMIT_FSIZE, &Limit);
@@ -29,8 +39,7 @@ inline void Check(bool Condition)
         __builtin_trap();
 }
 
-template <class TArchive>
-int LoadAndSave(const uint8_t* Data, size_t Size)
+template <class TArchive> int LoadAndSave(const uint8_t* Data, size_t Size)
 {
     const char* Tmp = std::getenv("TMPDIR");
     std::string Template = std::string(Tmp && *Tmp ? Tmp : "/tmp") + "/fuzz-archive-XXXXXX";

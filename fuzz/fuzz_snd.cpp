@@ -1,9 +1,9 @@
 // Fuzzes the SND reader and writer.
 #include "fuzz/FuzzArchive.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv)
 {
-    fuzz::LimitFileSizes();
+    fuzz::LimitFileSizes(Argc, Argv);
     return 0;
 }
 

@@ -54,8 +54,8 @@ void WriteWorkFile(const std::string& Path, const uint8_t* Data, int64_t Size)
     TFileStream Out(Path, fmCreate);
     errno = 0;
     if (Size > 0 && Out.Write(Data, Size) != Size)
-        throw EInOutError(
-            Format("Cannot write file \"%s\". %s", Path.c_str(), SysErrorMessage(errno ? errno : EIO).c_str()));
+        throw EInOutError(Format("Cannot write file \"%s\". %s", Path.c_str(),
+                                 SysErrorMessage(errno ? errno : EIO).c_str()));
 }
 
 constexpr int64_t MaxArchiveEnd = std::numeric_limits<int32_t>::max();
@@ -65,13 +65,15 @@ constexpr int64_t MaxArchiveEnd = std::numeric_limits<int32_t>::max();
 std::string EntryName(const TQuorArchiveEntry& Entry)
 {
     const void* Nul = std::memchr(Entry.Name, 0, sizeof(Entry.Name));
-    const size_t Length = Nul ? static_cast<size_t>(static_cast<const char*>(Nul) - Entry.Name) : sizeof(Entry.Name);
+    const size_t Length =
+        Nul ? static_cast<size_t>(static_cast<const char*>(Nul) - Entry.Name) : sizeof(Entry.Name);
     return std::string(Entry.Name, Length);
 }
 
 int32_t GetLE32(const uint8_t* P)
 {
-    return static_cast<int32_t>(uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24);
+    return static_cast<int32_t>(uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 |
+                                uint32_t(P[3]) << 24);
 }
 
 void PutLE32(uint8_t* P, int32_t Value)
@@ -125,7 +127,8 @@ void TQuorCustomArchive::SetEntryName(int32_t Index, const std::string& Name)
     if (Index < 0 || Index >= GetCount())
         throw EListError(Index);
     if (Name.size() > MaxEntryName)
-        throw EFormatError(Format("The name \"%s\" is longer than %zu characters.", Name.c_str(), MaxEntryName));
+        throw EFormatError(
+            Format("The name \"%s\" is longer than %zu characters.", Name.c_str(), MaxEntryName));
     TSlot& Slot = FEntries[static_cast<size_t>(Index)];
     std::memset(Slot.Entry->Name, 0, MaxEntryName);
     std::memcpy(Slot.Entry->Name, Name.data(), Name.size());
@@ -234,7 +237,8 @@ void TQuorCustomArchive::LoadFromStream(TStream& /*Stream*/)
 
     const TWorkNameSource& Source = WorkNameSource();
     QDateTime Moment = Source.Now ? Source.Now() : QDateTime::currentDateTime();
-    const QString DecimalPoint = Source.DecimalPoint ? Source.DecimalPoint() : QLocale::system().decimalPoint();
+    const QString DecimalPoint =
+        Source.DecimalPoint ? Source.DecimalPoint() : QLocale::system().decimalPoint();
     // Two loads in one millisecond would share a working folder; the later
     // one takes the next free moment.
     std::error_code Ec;
@@ -243,16 +247,22 @@ void TQuorCustomArchive::LoadFromStream(TStream& /*Stream*/)
         Moment = Moment.addMSecs(1);
     } while (fs::exists(fs::symlink_status(TempPath + FWorkName, Ec)));
     FWorkDir = TempPath + FWorkName + PathDelim;
-    FInfoFileName = FWorkName.find('.') == std::string::npos ? FWorkName + ".inf" : ChangeFileExt(FWorkName, ".inf");
+    FInfoFileName =
+        FWorkName.find('.') == std::string::npos ? FWorkName + ".inf" : ChangeFileExt(FWorkName, ".inf");
     ForceDirectories(FWorkDir);
 }
 
-void TQuorCustomArchive::CheckTable(int64_t Length, int64_t HeaderLength, int32_t Count, int64_t RecordLength)
+std::vector<uint8_t> TQuorCustomArchive::ReadTable(TStream& Stream, int64_t Length, int64_t HeaderLength,
+                                                   int32_t Count, int64_t RecordLength)
 {
-    const int64_t Needed = HeaderLength + std::max(Count, 0) * RecordLength;
-    if (Needed > Length)
-        throw EFormatError(Format("The table of %d entries needs %lld bytes, but the archive holds only %lld.", Count,
-                                  static_cast<long long>(Needed), static_cast<long long>(Length)));
+    const int64_t TableLength = std::max(Count, 0) * RecordLength;
+    if (HeaderLength + TableLength > Length)
+        throw EFormatError(
+            Format("The table of %d entries needs %lld bytes, but the archive holds only %lld.", Count,
+                   static_cast<long long>(HeaderLength + TableLength), static_cast<long long>(Length)));
+    std::vector<uint8_t> Table(static_cast<size_t>(TableLength));
+    Stream.ReadBuffer(Table.data(), TableLength);
+    return Table;
 }
 
 void TQuorCustomArchive::CheckEntryData(int64_t Length) const
@@ -265,17 +275,20 @@ void TQuorCustomArchive::CheckEntryData(int64_t Length) const
             throw EFormatError(
                 Format("Entry %d (\"%s\") has a negative offset (%d).", Number, Name.c_str(), int(E.Offset)));
         if (E.Size < 0)
-            throw EFormatError(Format("Entry %d (\"%s\") has a negative size (%d).", Number, Name.c_str(), int(E.Size)));
+            throw EFormatError(
+                Format("Entry %d (\"%s\") has a negative size (%d).", Number, Name.c_str(), int(E.Size)));
         const int64_t Stored = StoredSize(E);
         if (int64_t(E.Offset) + Stored > Length)
-            throw EFormatError(Format("The data of entry %d (\"%s\"), %lld bytes at offset %d, run past the end of the "
-                                      "archive (%lld bytes).",
-                                      Number, Name.c_str(), static_cast<long long>(Stored), int(E.Offset),
-                                      static_cast<long long>(Length)));
+            throw EFormatError(
+                Format("The data of entry %d (\"%s\"), %lld bytes at offset %d, run past the end of the "
+                       "archive (%lld bytes).",
+                       Number, Name.c_str(), static_cast<long long>(Stored), int(E.Offset),
+                       static_cast<long long>(Length)));
     }
 }
 
-void TQuorCustomArchive::ReadEntryData(TStream& Stream, int64_t Start, const TQuorArchiveEntry& Entry, uint8_t* Data)
+void TQuorCustomArchive::ReadEntryData(TStream& Stream, int64_t Start, const TQuorArchiveEntry& Entry,
+                                       uint8_t* Data)
 {
     Stream.SetPosition(Start + Entry.Offset);
     Stream.ReadBuffer(Data, Entry.Size);
@@ -309,9 +322,10 @@ void TQuorCustomArchive::RefuseSaveOverUnread(const std::string& FileName) const
 {
     std::error_code Ec;
     if (!FLoadComplete && !FLoadedFrom.empty() && fs::equivalent(FileName, FLoadedFrom, Ec))
-        throw EFormatError(Format("Cannot save \"%s\". The file was not read as an archive when it was loaded, "
-                                  "and saving would replace what it holds.",
-                                  FileName.c_str()));
+        throw EFormatError(
+            Format("Cannot save \"%s\". The file was not read as an archive when it was loaded, "
+                   "and saving would replace what it holds.",
+                   FileName.c_str()));
 }
 
 void TQuorCustomArchive::SaveToFile(const std::string& FileName)
@@ -326,7 +340,9 @@ void TQuorCustomArchive::SaveToFile(const std::string& FileName)
     Stream.Commit();
 }
 
-void TQuorCustomArchive::SaveToStream(TStream& /*Stream*/) {}
+void TQuorCustomArchive::SaveToStream(TStream& /*Stream*/)
+{
+}
 
 void TQuorCustomArchive::WriteArchive(TStream& Stream, int64_t HeaderLength, int64_t RecordLength)
 {
@@ -378,7 +394,9 @@ void TQuorCustomArchive::WriteEntryData(TStream& Stream, TQuorArchiveEntry& /*En
     Stream.WriteBuffer(Data.Memory(), Data.GetSize());
 }
 
-void TQuorCustomArchive::BuildRecord(const TQuorArchiveEntry& /*Entry*/, uint8_t* /*Record*/) {}
+void TQuorCustomArchive::BuildRecord(const TQuorArchiveEntry& /*Entry*/, uint8_t* /*Record*/)
+{
+}
 
 void TQuorCustomArchive::SaveInfoToFile(const std::string& FileName)
 {

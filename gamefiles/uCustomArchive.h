@@ -71,7 +71,8 @@ public:
 
     // Deletes the info file and the working folder and frees every entry.
     void Clear();
-    void DoProgress(const std::string& FileName, TQuorProgressStage Stage, int32_t Position, int32_t Max) const;
+    void DoProgress(const std::string& FileName, TQuorProgressStage Stage, int32_t Position,
+                    int32_t Max) const;
     PQuorArchiveEntry GetEntry(int32_t Index) const;
     int32_t GetCount() const { return static_cast<int32_t>(FEntries.size()); }
     int32_t IndexOfEntry(PQuorArchiveEntry Entry) const;
@@ -89,8 +90,10 @@ protected:
     // ---- reader frame ----
     // Appends an entry named from a table record's name field.
     PQuorArchiveEntry AddTableEntry(const char* NameField, size_t Width);
-    // Refuses a table of Count records that does not fit the Length bytes.
-    static void CheckTable(int64_t Length, int64_t HeaderLength, int32_t Count, int64_t RecordLength);
+    // Reads the Count records behind the header, refusing a table that does
+    // not fit the Length bytes.
+    static std::vector<uint8_t> ReadTable(TStream& Stream, int64_t Length, int64_t HeaderLength,
+                                          int32_t Count, int64_t RecordLength);
     // Refuses entries whose stored data leave the Length bytes; runs before
     // any working file is written.
     void CheckEntryData(int64_t Length) const;

@@ -66,9 +66,7 @@ void TQuorDataFile::LoadFromStream(TStream& Stream)
     std::memcpy(HeaderExtra.data(), Header + ExtraOffset, HeaderExtra.size());
     const int32_t N = GetLE32(Header + CountOffset);
 
-    CheckTable(Length, HeaderLength, N, RecordLength);
-    std::vector<uint8_t> Table(static_cast<size_t>(std::max(N, 0) * RecordLength));
-    Stream.ReadBuffer(Table.data(), static_cast<int64_t>(Table.size()));
+    std::vector<uint8_t> Table = ReadTable(Stream, Length, HeaderLength, N, RecordLength);
     for (int32_t K = 0; K < N; ++K) {
         uint8_t* Record = Table.data() + K * RecordLength;
         char* Name = reinterpret_cast<char*>(Record);
@@ -88,7 +86,8 @@ int64_t TQuorDataFile::StoredSize(const TQuorArchiveEntry& Entry) const
     return Entry.PackedSize > 0 ? Entry.PackedSize : Entry.Size;
 }
 
-void TQuorDataFile::ReadEntryData(TStream& Stream, int64_t Start, const TQuorArchiveEntry& Entry, uint8_t* Data)
+void TQuorDataFile::ReadEntryData(TStream& Stream, int64_t Start, const TQuorArchiveEntry& Entry,
+                                  uint8_t* Data)
 {
     if (Entry.PackedSize <= 0) {
         TQuorCustomArchive::ReadEntryData(Stream, Start, Entry, Data);

@@ -52,9 +52,7 @@ void TQuorSoundFile::LoadFromStream(TStream& Stream)
     Stream.ReadBuffer(Header, HeaderLength);
     const int32_t N = GetLE32(Header);
 
-    CheckTable(Length, HeaderLength, N, RecordLength);
-    std::vector<uint8_t> Table(static_cast<size_t>(std::max(N, 0) * RecordLength));
-    Stream.ReadBuffer(Table.data(), static_cast<int64_t>(Table.size()));
+    std::vector<uint8_t> Table = ReadTable(Stream, Length, HeaderLength, N, RecordLength);
     for (int32_t K = 0; K < N; ++K) {
         uint8_t* Record = Table.data() + K * RecordLength;
         char* Name = reinterpret_cast<char*>(Record);

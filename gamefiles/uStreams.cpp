@@ -84,11 +84,13 @@ TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FFileName
     int Error = errno;
     if (FHandle >= 0) {
         struct stat St {};
-        if (::fstat(FHandle, &St) == 0 && S_ISDIR(St.st_mode)) {
+        const bool Stat = ::fstat(FHandle, &St) == 0;
+        if (Stat && S_ISDIR(St.st_mode)) {
             Error = EISDIR;
         } else if (const int Lock = LockFor(Mode); Lock != 0 && ::flock(FHandle, Lock | LOCK_NB) != 0) {
             Error = errno;
-        } else if (Create && ::ftruncate(FHandle, 0) != 0) {
+        } else if (Create && !(Stat && St.st_size == 0) && ::ftruncate(FHandle, 0) != 0) {
+            // (a new file is empty already; truncating it costs a journal entry)
             Error = errno;
         } else {
             return;

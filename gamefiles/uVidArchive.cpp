@@ -37,9 +37,7 @@ void TQuorVideoFile::LoadFromStream(TStream& Stream)
     Stream.ReadBuffer(Header, HeaderLength);
     const int32_t N = GetLE32(Header);
 
-    CheckTable(Length, HeaderLength, N, RecordLength);
-    std::vector<uint8_t> Table(static_cast<size_t>(std::max(N, 0) * RecordLength));
-    Stream.ReadBuffer(Table.data(), static_cast<int64_t>(Table.size()));
+    std::vector<uint8_t> Table = ReadTable(Stream, Length, HeaderLength, N, RecordLength);
     PQuorArchiveEntry Previous = nullptr;
     for (int32_t K = 0; K < N; ++K) {
         const uint8_t* Record = Table.data() + K * RecordLength;
@@ -49,13 +47,15 @@ void TQuorVideoFile::LoadFromStream(TStream& Stream)
         const int32_t Offset = GetLE32(Record + OffsetField);
         // Sizes come from the offsets, so they must rise and stay inside.
         if (Offset < 0 || Offset > Length)
-            throw EFormatError(Format("Entry %d (\"%s\") starts at offset %d, outside the archive (%lld bytes).",
-                                      K + 1, Name.c_str(), int(Offset), static_cast<long long>(Length)));
+            throw EFormatError(
+                Format("Entry %d (\"%s\") starts at offset %d, outside the archive (%lld bytes).", K + 1,
+                       Name.c_str(), int(Offset), static_cast<long long>(Length)));
         if (Previous != nullptr) {
             if (Offset < Previous->Offset)
-                throw EFormatError(Format("Entry %d (\"%s\") starts at offset %d, before the entry ahead of it "
-                                          "(offset %d).",
-                                          K + 1, Name.c_str(), int(Offset), int(Previous->Offset)));
+                throw EFormatError(
+                    Format("Entry %d (\"%s\") starts at offset %d, before the entry ahead of it "
+                           "(offset %d).",
+                           K + 1, Name.c_str(), int(Offset), int(Previous->Offset)));
             Previous->Size = Offset - Previous->Offset;
         }
         Entry->PackedSize = 0;
@@ -64,9 +64,10 @@ void TQuorVideoFile::LoadFromStream(TStream& Stream)
     }
     if (Previous != nullptr) {
         if (Length - Previous->Offset > std::numeric_limits<int32_t>::max())
-            throw EFormatError(Format("The last entry (\"%s\") runs beyond byte 2147483647, which the archive cannot "
-                                      "address.",
-                                      EntryName(*Previous).c_str()));
+            throw EFormatError(
+                Format("The last entry (\"%s\") runs beyond byte 2147483647, which the archive cannot "
+                       "address.",
+                       EntryName(*Previous).c_str()));
         Previous->Size = static_cast<int32_t>(Length - Previous->Offset);
     }
     CheckEntryData(Length);

@@ -107,7 +107,8 @@ int32_t Int32At(const TBytes& Bytes, size_t Offset)
 
 void TProgressLog::Attach(TQuorCustomArchive& Archive)
 {
-    Archive.OnProgress = [this](const std::string& Name, TQuorProgressStage Stage, int32_t Position, int32_t Max) {
+    Archive.OnProgress = [this](const std::string& Name, TQuorProgressStage Stage, int32_t Position,
+                                int32_t Max) {
         Reports.push_back({Name, Stage, Position, Max});
     };
 }

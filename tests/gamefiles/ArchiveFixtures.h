@@ -14,9 +14,9 @@
 struct TStoredEntry {
     std::string NameField;
     TBytes Stored;
-    int32_t Size = -1;       // -1: the length of Stored
-    int32_t PackedSize = 0;  // LOD only
-    int32_t Field24 = 0;     // LOD only: the ignored record value
+    int32_t Size = -1;      // -1: the length of Stored
+    int32_t PackedSize = 0; // LOD only
+    int32_t Field24 = 0;    // LOD only: the ignored record value
 };
 
 // Data laid out right behind the table, in order.

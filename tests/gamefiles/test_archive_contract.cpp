@@ -41,8 +41,7 @@ struct TVidTraits : TSndTraits {
         "Supported formats|*.bik;*.smk;|BIK files (*.bik)|*.bik|SMK files (*.smk)|*.smk";
 };
 
-template <class T>
-class ArchiveContract : public ::testing::Test {
+template <class T> class ArchiveContract : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -73,8 +72,7 @@ protected:
 using TFormats = ::testing::Types<TLodTraits, TSndTraits, TVidTraits>;
 class TFormatNames {
 public:
-    template <class T>
-    static std::string GetName(int)
+    template <class T> static std::string GetName(int)
     {
         if (std::is_same_v<T, TLodTraits>)
             return "LOD";
@@ -127,9 +125,9 @@ TYPED_TEST(ArchiveContract, ProgressComesInTheFramesOrder)
     TProgressLog Save;
     Save.Attach(*Archive);
     Archive->SaveToFile(this->Dir / "saved");
-    const std::vector<TReport> Expected = {
-        {"a.txt", psWriteData, 1, 3},   {"b.txt", psWriteData, 2, 3},   {"c.txt", psWriteData, 3, 3},
-        {"a.txt", psWriteHeader, 1, 3}, {"b.txt", psWriteHeader, 2, 3}, {"c.txt", psWriteHeader, 3, 3}};
+    const std::vector<TReport> Expected = {{"a.txt", psWriteData, 1, 3},   {"b.txt", psWriteData, 2, 3},
+                                           {"c.txt", psWriteData, 3, 3},   {"a.txt", psWriteHeader, 1, 3},
+                                           {"b.txt", psWriteHeader, 2, 3}, {"c.txt", psWriteHeader, 3, 3}};
     EXPECT_EQ(Save.Reports, Expected);
 
     // The first report of a load comes before the previous load is cleared.
@@ -137,7 +135,8 @@ TYPED_TEST(ArchiveContract, ProgressComesInTheFramesOrder)
     WriteFileBytes(Previous + "marker", {});
     TProgressLog Load;
     bool PreviousThere = false;
-    Archive->OnProgress = [&](const std::string& Name, TQuorProgressStage Stage, int32_t Position, int32_t Max) {
+    Archive->OnProgress = [&](const std::string& Name, TQuorProgressStage Stage, int32_t Position,
+                              int32_t Max) {
         if (Load.Reports.empty())
             PreviousThere = std::filesystem::exists(Previous + "marker");
         Load.Reports.push_back({Name, Stage, Position, Max});
@@ -145,7 +144,7 @@ TYPED_TEST(ArchiveContract, ProgressComesInTheFramesOrder)
     Archive->LoadFromFile(this->Dir / "saved");
     EXPECT_TRUE(PreviousThere);
     EXPECT_FALSE(std::filesystem::exists(Previous + "marker")) << "the first load's working folder goes";
-    const std::vector<TReport> ExpectedLoad = {{"", psPreparing, 0, 0},        {"a.txt", psReadHeader, 1, 3},
+    const std::vector<TReport> ExpectedLoad = {{"", psPreparing, 0, 0},       {"a.txt", psReadHeader, 1, 3},
                                                {"b.txt", psReadHeader, 2, 3}, {"c.txt", psReadHeader, 3, 3},
                                                {"a.txt", psReadData, 1, 3},   {"c.txt", psReadData, 3, 3}};
     EXPECT_EQ(Load.Reports, ExpectedLoad);
@@ -321,7 +320,8 @@ TYPED_TEST(ArchiveContract, FailedSaveLeavesTheOldFileWhole)
         EXPECT_NE(std::string(Error.what()).find(Archive->GetWorkFileName(B)), std::string::npos);
     }
     EXPECT_EQ(ReadFileBytes(File), Before);
-    EXPECT_EQ(FolderContents(this->Dir.Path()), (std::vector<std::string>{"Temp", "archive"})) << "no leftovers";
+    EXPECT_EQ(FolderContents(this->Dir.Path()), (std::vector<std::string>{"Temp", "archive"}))
+        << "no leftovers";
 }
 
 TYPED_TEST(ArchiveContract, ReadOnlyTargetIsRefusedUnchanged)
@@ -349,7 +349,8 @@ TYPED_TEST(ArchiveContract, WorkingFileThatCannotBeWrittenFailsTheLoadByName)
         Again->LoadFromFile(this->Dir / "archive");
         FAIL() << "a working file that cannot be made must fail the load";
     } catch (const EFCreateError& Error) {
-        EXPECT_NE(std::string(Error.what()).find(Again->WorkDir() + "a.txt"), std::string::npos) << Error.what();
+        EXPECT_NE(std::string(Error.what()).find(Again->WorkDir() + "a.txt"), std::string::npos)
+            << Error.what();
     }
 }
 

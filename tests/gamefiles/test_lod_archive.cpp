@@ -29,11 +29,11 @@ TEST_F(LodArchive, LoadsEveryFieldAndSavesThemBack)
     const TBytes Plain = BytesOf("hello");
     const TBytes Big = TBytes(1000, 'q');
     const TBytes Packed = Deflate(Big);
-    const TBytes Source = ::LodArchive(
-        {{std::string("ab.defgXYZ\0tail", 15), Plain, -1, 0, 77},
-         {std::string("noext\0ZZZ", 9), Packed, 1000, int32_t(Packed.size()), 1},
-         {"ABCDEFGHIJKLMNOP", {}, -1, 0, 0}},
-        Kind, Extra);
+    const TBytes Source =
+        ::LodArchive({{std::string("ab.defgXYZ\0tail", 15), Plain, -1, 0, 77},
+                      {std::string("noext\0ZZZ", 9), Packed, 1000, int32_t(Packed.size()), 1},
+                      {"ABCDEFGHIJKLMNOP", {}, -1, 0, 0}},
+                     Kind, Extra);
     LoadBytes(Archive, Source);
 
     EXPECT_EQ(TBytes(Archive.HeaderKind.begin(), Archive.HeaderKind.end()), Kind);
@@ -66,7 +66,8 @@ TEST_F(LodArchive, LoadsEveryFieldAndSavesThemBack)
     const TBytes Saved = SaveBytes(Archive);
     EXPECT_EQ(TBytes(Saved.begin(), Saved.begin() + 92), TBytes(Source.begin(), Source.begin() + 92));
     const uint8_t* R = Saved.data() + 92;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(R), 16), std::string("ab.def") + std::string(10, '\0'));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(R), 16),
+              std::string("ab.def") + std::string(10, '\0'));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(R + 32), 16), std::string(B.Name, 16))
         << "bytes after the NUL go back as read";
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(R + 64), 16), "ABCDEFGHIJKLMNOP") << "no NUL";
@@ -101,8 +102,17 @@ TEST_F(LodArchive, UnrecognisedStreamsLoadEmptyWithoutInfo)
         TBytes Bytes;
     };
     const TCase Cases[] = {{"seven bytes", BytesOf(std::string("LOD\0abc", 7))},
-                           {"wrong signature", [&] { TBytes B = Header; B[2] = 'X'; return B; }()},
-                           {"no NUL in the signature", [&] { TBytes B = Header; B[3] = ' '; return B; }()}};
+                           {"wrong signature",
+                            [&] {
+                                TBytes B = Header;
+                                B[2] = 'X';
+                                return B;
+                            }()},
+                           {"no NUL in the signature", [&] {
+                                TBytes B = Header;
+                                B[3] = ' ';
+                                return B;
+                            }()}};
     for (const TCase& C : Cases) {
         LoadBytes(Archive, C.Bytes);
         EXPECT_EQ(Archive.GetCount(), 0) << C.Label;
@@ -132,8 +142,13 @@ TEST_F(LodArchive, CompressedEntriesFillExactlyTheirSize)
     const TCase Cases[] = {
         {"stream shorter than Size", Deflate(Ten), 14, BytesOf(std::string("0123456789\0\0\0\0", 14))},
         {"stream longer than Size", Deflate(Ten), 4, BytesOf("0123")},
-        {"stream cut short", [&] { TBytes P = Deflate(Noise); P.resize(P.size() / 2); return P; }(), 6,
-         TBytes(Noise.begin(), Noise.begin() + 6)},
+        {"stream cut short",
+         [&] {
+             TBytes P = Deflate(Noise);
+             P.resize(P.size() / 2);
+             return P;
+         }(),
+         6, TBytes(Noise.begin(), Noise.begin() + 6)},
         {"Size 0", Deflate(Ten), 0, {}},
     };
     for (const TCase& C : Cases) {

@@ -70,7 +70,8 @@ TEST(SndArchive, NamesReadWithAPointAndStoredWithANul)
     AddWithData(Archive, "a.b.wav", {});
     AddWithData(Archive, "plain", {});
     const TBytes Saved = SaveBytes(Archive);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Saved.data() + 4), 40), Field40(std::string("a\0b.wav", 7)));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Saved.data() + 4), 40),
+              Field40(std::string("a\0b.wav", 7)));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(Saved.data() + 52), 40), Field40("plain"));
 }
 
@@ -154,8 +155,10 @@ TEST(SndVidArchive, StreamsBreakingTheLimitsAreRefusedBeforeAnyWorkingFile)
         {"SND negative size", &TQuorSoundFile::Create, With(Snd, 4 + 48 + 44, -1), "negative size"},
         {"SND data past the end", &TQuorSoundFile::Create, With(Snd, 4 + 48 + 44, 5), "run past the end"},
         {"VID table longer than the stream", &TQuorVideoFile::Create, With(Vid, 0, 3), "table of 3 entries"},
-        {"VID offsets decrease", &TQuorVideoFile::Create, With(Vid, 4 + 44 + 40, 90), "before the entry ahead"},
-        {"VID offset past the end", &TQuorVideoFile::Create, With(Vid, 4 + 44 + 40, 200), "outside the archive"},
+        {"VID offsets decrease", &TQuorVideoFile::Create, With(Vid, 4 + 44 + 40, 90),
+         "before the entry ahead"},
+        {"VID offset past the end", &TQuorVideoFile::Create, With(Vid, 4 + 44 + 40, 200),
+         "outside the archive"},
         {"VID negative offset", &TQuorVideoFile::Create, With(Vid, 4 + 40, -5), "outside the archive"},
     };
     TTestDir Dir;

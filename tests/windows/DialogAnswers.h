@@ -1,0 +1,83 @@
+// Answers the next modal file dialog or message box the way a user would:
+// by typing and clicking, from the dialog's own event loop.
+#pragma once
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+// What the answered dialog showed.
+struct TDialogSeen {
+    bool Shown = false;
+    QString Title;
+    QString Directory; // file dialogs: the folder it started in
+    QString Text;      // message boxes
+};
+
+// Runs Answer on the first modal widget of kind T once one is shown, polling
+// from the event loop; fails the test when none comes within five seconds.
+template <typename T> void WhenModal(std::function<void(T*)> Answer)
+{
+    auto* Poll = new QTimer;
+    auto Tries = std::make_shared<int>(0);
+    QObject::connect(Poll, &QTimer::timeout, [=] {
+        if (auto* Dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            Poll->stop();
+            Poll->deleteLater();
+            Answer(Dialog);
+        } else if (++*Tries > 500) {
+            Poll->stop();
+            Poll->deleteLater();
+            ADD_FAILURE() << "no " << T::staticMetaObject.className() << " was shown";
+        }
+    });
+    Poll->start(10);
+}
+
+// Types Path into the next file dialog and presses Enter, or presses Escape
+// when Path is empty. Then runs just before Enter, e.g. to arm the answer to
+// the dialog's own overwrite question.
+inline void AnswerFileDialog(const QString& Path, TDialogSeen* Seen = nullptr,
+                             std::function<void()> Then = nullptr)
+{
+    WhenModal<QFileDialog>([=](QFileDialog* Dialog) {
+        if (Seen != nullptr)
+            *Seen = TDialogSeen{true, Dialog->windowTitle(), Dialog->directory().absolutePath(), QString()};
+        if (Path.isEmpty()) {
+            QTest::keyClick(Dialog, Qt::Key_Escape);
+            return;
+        }
+        auto* Edit = Dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(Edit, nullptr);
+        Edit->setFocus();
+        Edit->selectAll();
+        QTest::keyClicks(Edit, Path);
+        if (Then)
+            Then();
+        QTest::keyClick(Edit, Qt::Key_Return);
+    });
+}
+
+// Clicks Button in the next message box; Then runs just before the click.
+inline void AnswerMessageBox(QMessageBox::StandardButton Button, TDialogSeen* Seen = nullptr,
+                             std::function<void()> Then = nullptr)
+{
+    WhenModal<QMessageBox>([=](QMessageBox* Box) {
+        if (Seen != nullptr)
+            *Seen = TDialogSeen{true, Box->windowTitle(), QString(), Box->text()};
+        QAbstractButton* Target = Box->button(Button);
+        ASSERT_NE(Target, nullptr);
+        if (Then)
+            Then();
+        QTest::mouseClick(Target, Qt::LeftButton);
+    });
+}
