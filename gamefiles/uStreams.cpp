@@ -161,6 +161,9 @@ TSafeFileStream::TSafeFileStream(const std::string& FileName)
     const auto Slash = FileName.rfind('/');
     const std::string Dir = Slash == std::string::npos ? std::string() : FileName.substr(0, Slash + 1);
     const std::string Base = Slash == std::string::npos ? FileName : FileName.substr(Slash + 1);
+    // Replacing by rename would ignore a read-only mark on the target.
+    if (::access(FileName.c_str(), F_OK) == 0 && ::access(FileName.c_str(), W_OK) != 0)
+        throw EFCreateError(FileName, SysErrorMessage(errno));
     std::string Template = Dir + "." + Base + ".XXXXXX";
     FHandle = ::mkostemp(Template.data(), O_CLOEXEC);
     if (FHandle < 0)

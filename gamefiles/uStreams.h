@@ -67,7 +67,8 @@ protected:
 
 // Writes into a new file beside FileName; Commit() flushes it to disk and puts
 // it in FileName's place in one rename. Without Commit() the target is never
-// touched and the new file is removed when the stream is destroyed.
+// touched and the new file is removed when the stream is destroyed. A target
+// the user may not write is refused up front, as writing it in place would be.
 class TSafeFileStream : public TFileStream {
 public:
     explicit TSafeFileStream(const std::string& FileName);

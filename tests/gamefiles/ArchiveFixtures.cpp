@@ -1,0 +1,159 @@
+#include "tests/gamefiles/ArchiveFixtures.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+struct TLayout {
+    size_t Header;
+    size_t Record;
+};
+
+TBytes Archive(const std::vector<TStoredEntry>& Entries, TLayout Layout, TBytes Header,
+               void (*Record)(TBytes&, const TStoredEntry&, int32_t Offset))
+{
+    TBytes Out = std::move(Header);
+    int32_t Offset = int32_t(Layout.Header + Layout.Record * Entries.size());
+    for (const TStoredEntry& E : Entries) {
+        Record(Out, E, Offset);
+        Offset += int32_t(E.Stored.size());
+    }
+    for (const TStoredEntry& E : Entries)
+        Out.insert(Out.end(), E.Stored.begin(), E.Stored.end());
+    return Out;
+}
+
+int32_t SizeOf(const TStoredEntry& E)
+{
+    return E.Size >= 0 ? E.Size : int32_t(E.Stored.size());
+}
+
+} // namespace
+
+TBytes SndArchive(const std::vector<TStoredEntry>& Entries)
+{
+    TBytes Header;
+    PutInt32(Header, int32_t(Entries.size()));
+    return Archive(Entries, {4, 48}, Header, [](TBytes& Out, const TStoredEntry& E, int32_t Offset) {
+        PutText(Out, E.NameField, 40);
+        PutInt32(Out, Offset);
+        PutInt32(Out, SizeOf(E));
+    });
+}
+
+TBytes VidArchive(const std::vector<TStoredEntry>& Entries)
+{
+    TBytes Header;
+    PutInt32(Header, int32_t(Entries.size()));
+    return Archive(Entries, {4, 44}, Header, [](TBytes& Out, const TStoredEntry& E, int32_t Offset) {
+        PutText(Out, E.NameField, 40);
+        PutInt32(Out, Offset);
+    });
+}
+
+TBytes LodArchive(const std::vector<TStoredEntry>& Entries, const TBytes& Kind, const TBytes& Extra)
+{
+    TBytes Header = BytesOf(std::string("LOD\0", 4));
+    Header.insert(Header.end(), Kind.begin(), Kind.end());
+    PutInt32(Header, int32_t(Entries.size()));
+    Header.insert(Header.end(), Extra.begin(), Extra.end());
+    return Archive(Entries, {92, 32}, Header, [](TBytes& Out, const TStoredEntry& E, int32_t Offset) {
+        PutText(Out, E.NameField, 16);
+        PutInt32(Out, Offset);
+        PutInt32(Out, SizeOf(E));
+        PutInt32(Out, E.Field24);
+        PutInt32(Out, E.PackedSize);
+    });
+}
+
+TBytes Deflate(const TBytes& Data)
+{
+    uLongf Length = compressBound(uLong(Data.size()));
+    TBytes Out(Length);
+    if (compress2(Out.data(), &Length, Data.data(), uLong(Data.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        throw std::runtime_error("compress2 failed");
+    Out.resize(Length);
+    return Out;
+}
+
+TBytes Inflate(const TBytes& Packed, size_t Size)
+{
+    TBytes Out(Size);
+    uLongf Length = uLongf(Size);
+    if (uncompress(Out.data(), &Length, Packed.data(), uLong(Packed.size())) != Z_OK || Length != Size)
+        throw std::runtime_error("not a zlib stream of the expected size");
+    return Out;
+}
+
+TBytes Pattern(size_t Size, uint32_t Seed)
+{
+    TBytes Out(Size);
+    uint32_t X = Seed * 2654435761u + 1;
+    for (auto& B : Out) {
+        X = X * 1664525u + 1013904223u;
+        B = uint8_t(X >> 24);
+    }
+    return Out;
+}
+
+int32_t Int32At(const TBytes& Bytes, size_t Offset)
+{
+    return GetLE32(Bytes.data() + Offset);
+}
+
+void TProgressLog::Attach(TQuorCustomArchive& Archive)
+{
+    Archive.OnProgress = [this](const std::string& Name, TQuorProgressStage Stage, int32_t Position, int32_t Max) {
+        Reports.push_back({Name, Stage, Position, Max});
+    };
+}
+
+std::vector<TReport> TProgressLog::Of(TQuorProgressStage Stage) const
+{
+    std::vector<TReport> Out;
+    std::copy_if(Reports.begin(), Reports.end(), std::back_inserter(Out),
+                 [Stage](const TReport& R) { return R.Stage == Stage; });
+    return Out;
+}
+
+void LoadBytes(TQuorCustomArchive& Archive, const TBytes& Bytes)
+{
+    TMemoryStream Stream;
+    Stream.WriteBuffer(Bytes.data(), int64_t(Bytes.size()));
+    Stream.SetPosition(0);
+    Archive.LoadFromStream(Stream);
+}
+
+TBytes SaveBytes(TQuorCustomArchive& Archive)
+{
+    TMemoryStream Stream;
+    Archive.SaveToStream(Stream);
+    return TBytes(Stream.Memory(), Stream.Memory() + Stream.GetSize());
+}
+
+TBytes WorkBytes(TQuorCustomArchive& Archive, int32_t Index)
+{
+    return ReadFileBytes(Archive.GetWorkFileName(Archive.GetEntry(Index)));
+}
+
+PQuorArchiveEntry AddWithData(TQuorCustomArchive& Archive, const std::string& Name, const TBytes& Data)
+{
+    const PQuorArchiveEntry Entry = Archive.AddEntry();
+    Archive.SetEntryName(Archive.IndexOfEntry(Entry), Name);
+    WriteFileBytes(Archive.GetWorkFileName(Entry), Data);
+    Entry->Size = int32_t(Data.size());
+    return Entry;
+}
+
+std::vector<std::string> FolderContents(const std::string& Path)
+{
+    std::vector<std::string> Names;
+    for (const auto& Item : std::filesystem::directory_iterator(Path))
+        Names.push_back(Item.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}

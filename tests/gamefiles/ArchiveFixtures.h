@@ -1,0 +1,58 @@
+// Archives built byte by byte for the archive tests, and small helpers around
+// the archive classes.
+#pragma once
+
+#include "gamefiles/uArchives.h"
+#include "tests/common/TestUtils.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// One stored entry: the raw name field (NUL-padded to the format's width),
+// the bytes stored, and for LOD the Size and PackedSize written in its record.
+struct TStoredEntry {
+    std::string NameField;
+    TBytes Stored;
+    int32_t Size = -1;       // -1: the length of Stored
+    int32_t PackedSize = 0;  // LOD only
+    int32_t Field24 = 0;     // LOD only: the ignored record value
+};
+
+// Data laid out right behind the table, in order.
+TBytes SndArchive(const std::vector<TStoredEntry>& Entries);
+TBytes VidArchive(const std::vector<TStoredEntry>& Entries);
+TBytes LodArchive(const std::vector<TStoredEntry>& Entries, const TBytes& Kind = TBytes(4, 0),
+                  const TBytes& Extra = TBytes(80, 0));
+
+TBytes Deflate(const TBytes& Data);
+TBytes Inflate(const TBytes& Packed, size_t Size);
+TBytes Pattern(size_t Size, uint32_t Seed);
+int32_t Int32At(const TBytes& Bytes, size_t Offset);
+
+struct TReport {
+    std::string Name;
+    TQuorProgressStage Stage;
+    int32_t Position;
+    int32_t Max;
+    bool operator==(const TReport&) const = default;
+    friend void PrintTo(const TReport& R, std::ostream* Os)
+    {
+        *Os << "{\"" << R.Name << "\", stage " << int(R.Stage) << ", " << R.Position << "/" << R.Max << "}";
+    }
+};
+
+// Records every progress report of an archive.
+struct TProgressLog {
+    std::vector<TReport> Reports;
+    void Attach(TQuorCustomArchive& Archive);
+    std::vector<TReport> Of(TQuorProgressStage Stage) const;
+};
+
+void LoadBytes(TQuorCustomArchive& Archive, const TBytes& Bytes);
+TBytes SaveBytes(TQuorCustomArchive& Archive);
+TBytes WorkBytes(TQuorCustomArchive& Archive, int32_t Index);
+// Adds an entry with a name and its working file.
+PQuorArchiveEntry AddWithData(TQuorCustomArchive& Archive, const std::string& Name, const TBytes& Data);
+// The files directly in a folder, sorted.
+std::vector<std::string> FolderContents(const std::string& Path);
