@@ -99,6 +99,9 @@ public:
                 QTest::keyClick(Dialog, Qt::Key_Escape);
                 return;
             }
+            // The completer's pop-up comes up at its own pace and would take
+            // the Enter; a user would press Enter twice.
+            Edit->setCompleter(nullptr);
             Edit->selectAll();
             QTest::keyClicks(Edit, Typed);
             QTest::keyClick(Edit, Qt::Key_Return);
