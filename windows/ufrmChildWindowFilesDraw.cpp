@@ -7,9 +7,11 @@
 #include "windows/uScopeGuards.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -18,31 +20,44 @@ constexpr int SizeColumnWidth = 100;
 constexpr int SizeColumnMinListWidth = 200;
 constexpr int PackedMarkerGap = 10;
 
-using TEntryOrder = bool (*)(PQuorArchiveEntry A, PQuorArchiveEntry B);
+// One entry with what its place in a sort order is decided by. Names compare
+// as AnsiCompareText does (case-folded, by the locale's collation, and only
+// equal when equal when folded); the keys are made once per entry, not once
+// per comparison.
+struct TSortItem {
+    PQuorArchiveEntry Entry;
+    QString Folded;
+    std::optional<QCollatorSortKey> Key;
+};
 
-int CompareByName(PQuorArchiveEntry A, PQuorArchiveEntry B)
+int CompareByName(const TSortItem& A, const TSortItem& B)
 {
-    return AnsiCompareText(EntryName(*A), EntryName(*B));
+    if (A.Folded == B.Folded)
+        return 0;
+    const int Result = A.Key->compare(*B.Key);
+    return Result != 0 ? Result : QString::compare(A.Folded, B.Folded);
 }
 
-int CompareBySize(PQuorArchiveEntry A, PQuorArchiveEntry B)
+int CompareBySize(const TSortItem& A, const TSortItem& B)
 {
-    return A->Size < B->Size ? -1 : (A->Size > B->Size ? 1 : 0);
+    return A.Entry->Size < B.Entry->Size ? -1 : (A.Entry->Size > B.Entry->Size ? 1 : 0);
 }
 
-bool ByNameAsc(PQuorArchiveEntry A, PQuorArchiveEntry B)
+using TSortOrder = bool (*)(const TSortItem& A, const TSortItem& B);
+
+bool ByNameAsc(const TSortItem& A, const TSortItem& B)
 {
     return CompareByName(A, B) < 0;
 }
-bool ByNameDesc(PQuorArchiveEntry A, PQuorArchiveEntry B)
+bool ByNameDesc(const TSortItem& A, const TSortItem& B)
 {
     return CompareByName(A, B) > 0;
 }
-bool BySizeAsc(PQuorArchiveEntry A, PQuorArchiveEntry B)
+bool BySizeAsc(const TSortItem& A, const TSortItem& B)
 {
     return CompareBySize(A, B) < 0;
 }
-bool BySizeDesc(PQuorArchiveEntry A, PQuorArchiveEntry B)
+bool BySizeDesc(const TSortItem& A, const TSortItem& B)
 {
     return CompareBySize(A, B) > 0;
 }
@@ -124,7 +139,7 @@ void TfrmMDIChildFiles::lbFilesDrawItem(QPainter& Canvas, int Index, const QRect
 
 void TfrmMDIChildFiles::SortFiles(int Kind)
 {
-    static constexpr TEntryOrder Orders[] = {ByNameAsc, ByNameDesc, BySizeAsc, BySizeDesc};
+    static constexpr TSortOrder Orders[] = {ByNameAsc, ByNameDesc, BySizeAsc, BySizeDesc};
     if (Kind < 0 || Kind > 3)
         return;
     // The list is refilled under an open editor: end the edit first, and
@@ -137,14 +152,26 @@ void TfrmMDIChildFiles::SortFiles(int Kind)
     TWaitCursor Cursor;
     TZyxEditListBoxItems& Items = lbFiles->Items();
     TUpdateBracket Update(Items);
-    std::vector<PQuorArchiveEntry> Entries;
-    Entries.reserve(size_t(Items.Count()));
-    for (int I = 0; I < Items.Count(); ++I)
-        Entries.push_back(static_cast<PQuorArchiveEntry>(Items.Objects(I)));
-    std::stable_sort(Entries.begin(), Entries.end(), Orders[Kind]);
-    Items.Clear();
-    for (PQuorArchiveEntry Entry : Entries)
-        Items.AddObject(NameToText(EntryName(*Entry)), Entry);
-    lbFiles->SetItemIndex(Entries.empty() ? -1 : 0);
+    const bool ByName = Kind < 2;
+    const QCollator Collator;
+    std::vector<TSortItem> Sorted;
+    Sorted.reserve(size_t(Items.Count()));
+    for (int I = 0; I < Items.Count(); ++I) {
+        const auto Entry = static_cast<PQuorArchiveEntry>(Items.Objects(I));
+        TSortItem& Item = Sorted.emplace_back(TSortItem{Entry, QString(), std::nullopt});
+        if (ByName) {
+            Item.Folded = NameToText(EntryName(*Entry)).toCaseFolded();
+            Item.Key.emplace(Collator.sortKey(Item.Folded));
+        }
+    }
+    std::stable_sort(Sorted.begin(), Sorted.end(), Orders[Kind]);
+    // The items take their new texts and records where they are: the same
+    // list as a refill gives, without making every item anew.
+    lbFiles->clearSelection();
+    for (int I = 0; I < int(Sorted.size()); ++I) {
+        Items.SetStrings(I, NameToText(EntryName(*Sorted[size_t(I)].Entry)));
+        Items.SetObjects(I, Sorted[size_t(I)].Entry);
+    }
+    lbFiles->SetItemIndex(Sorted.empty() ? -1 : 0);
     lbFiles->SetTopIndex(0);
 }
