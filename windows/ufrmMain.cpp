@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -59,9 +60,9 @@ const std::string* DocumentFileName(QWidget* Form)
     if (auto* Files = qobject_cast<TfrmMDIChildFiles*>(Form))
         return &Files->FFileName;
     if (auto* Picture = qobject_cast<TfrmChildPCXImage*>(Form))
-        return &Picture->FFileName;
+        return &Picture->FileName();
     if (auto* HiScore = qobject_cast<TfrmMDIHiScore*>(Form))
-        return &HiScore->FFileName;
+        return &HiScore->FileName();
     return nullptr;
 }
 
@@ -122,10 +123,11 @@ void TfrmMain::createActions()
 {
     FileNew1 =
         MakeAction(this, "&New", "New|Create a new file", QKeySequence(Qt::CTRL | Qt::Key_N), Glyph(gNew));
-    FileNew1->setVisible(false); // hidden in menu and tool bar; the short-cut works
-    addAction(FileNew1);
-    FileNew1->setShortcutContext(Qt::ApplicationShortcut);
+    // Hidden in menu and tool bar; a hidden action takes no keys, so its
+    // short-cut has one of its own.
+    FileNew1->setVisible(false);
     connect(FileNew1, &QAction::triggered, this, &TfrmMain::FileNew1Execute);
+    connect(new QShortcut(FileNew1->shortcut(), this), &QShortcut::activated, FileNew1, &QAction::trigger);
 
     FileOpen1 =
         MakeAction(this, "&Open", "Open|Open a file", QKeySequence(Qt::CTRL | Qt::Key_O), Glyph(gOpen));
