@@ -54,6 +54,8 @@ QToolButton* NewButton(QWidget* Parent, const QString& Caption)
     auto* Button = new QToolButton(Parent);
     Button->setText(Caption);
     Button->setAutoRaise(true);
+    // Captions are never cut: the window's minimum width grows to the row.
+    Button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return Button;
 }
 
@@ -114,6 +116,11 @@ void SaveBitmapFile(const TBitmap& Bitmap, const std::string& FileName)
 TfrmChildPCXImage::TfrmChildPCXImage(QMdiArea* Area)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The tool panel is laid out for a font 11 pixels high, as the archive
+    // window's is.
+    QFont FormFont = font();
+    FormFont.setPixelSize(11);
+    setFont(FormFont);
     CreateTools();
 
     ScrollBox1 = new QScrollArea(this);
@@ -252,7 +259,8 @@ void TfrmChildPCXImage::OpenFile(const std::string& FileName)
     const auto Fit = [](int64_t Value, int Minimum) {
         return int(std::clamp<int64_t>(Value, Minimum, QWIDGETSIZE_MAX));
     };
-    SetClientSize(Fit(Width, MinClientWidth), Fit(Height, MinClientHeight));
+    const int MinWidth = std::max(MinClientWidth, layout()->minimumSize().width());
+    SetClientSize(Fit(Width, MinWidth), Fit(Height, MinClientHeight));
     UpdateStatusBar();
 }
 

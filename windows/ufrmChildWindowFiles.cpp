@@ -134,6 +134,11 @@ TfrmMDIChildFiles::~TfrmMDIChildFiles()
 
 void TfrmMDIChildFiles::CreateForm()
 {
+    // The panels are laid out for a font 11 pixels high; larger desktop
+    // fonts would clip the button captions and the column titles.
+    QFont FormFont = font();
+    FormFont.setPixelSize(11);
+    setFont(FormFont);
     pnlTools = new QFrame(this);
     pnlTools->setFrameShape(QFrame::Panel);
     pnlTools->setFrameShadow(QFrame::Raised);
@@ -162,7 +167,7 @@ void TfrmMDIChildFiles::CreateForm()
     Label1->move(8, 4);
     Label1->adjustSize();
     lbSize = new QLabel("Size, bytes", Panel1);
-    lbSize->setGeometry(0, 4, 63, 14);
+    lbSize->setGeometry(0, 4, std::max(63, lbSize->fontMetrics().horizontalAdvance(lbSize->text()) + 2), 14);
     lbSize->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     lbFiles = new TZyxEditListBox(this);

@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QLayout>
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
@@ -49,7 +50,9 @@ QSize ExpectedClientSize(const QWidget& Form, int Width, int Height)
     const int Caption = S->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &Form);
     const int Scroll = S->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &Form);
     const int Border = S->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &Form);
-    return {std::max(Scroll + Width + 2 * Border, 385),
+    // The minimum width is 385, or the width the tool buttons' captions need.
+    const int MinWidth = std::max(385, Form.layout()->minimumSize().width());
+    return {std::max(Scroll + Width + 2 * Border, MinWidth),
             std::max(Caption + Height + Scroll + 2 * Border + 26 + 19, 225)};
 }
 
