@@ -32,6 +32,11 @@ std::string Encode(const QString& Text, bool Utf8)
 
 } // namespace
 
+QString NameToText(const std::string& Name)
+{
+    return Decode(Name).Text;
+}
+
 int AnsiCompareText(const std::string& S1, const std::string& S2)
 {
     const QString A = Decode(S1).Text.toCaseFolded();

@@ -3,8 +3,15 @@
 // otherwise, so every byte string has one reading) by the user's locale.
 #pragma once
 
+#include <QString>
+
 #include <cstdarg>
 #include <string>
+
+// A name's bytes as text: UTF-8 when they are valid UTF-8, Latin-1 otherwise.
+QString NameToText(const std::string& Name);
+// Typed text as a name's bytes (UTF-8).
+inline std::string TextToName(const QString& Text) { return Text.toStdString(); }
 
 // Locale-aware comparison ignoring letter case: < 0, 0 or > 0. Answers 0 only
 // for names that are equal when case-folded.

@@ -5,8 +5,18 @@ QStringList QtNameFilters(const std::string& Filter)
     const QStringList Parts = QString::fromStdString(Filter).split('|');
     QStringList Result;
     for (qsizetype I = 0; I + 1 < Parts.size(); I += 2) {
-        const QStringList Patterns = Parts[I + 1].split(';', Qt::SkipEmptyParts);
-        Result.append(QString("%1 (%2)").arg(Parts[I], Patterns.join(' ')));
+        const QString& Description = Parts[I];
+        const QString Joined = Parts[I + 1].split(';', Qt::SkipEmptyParts).join(' ');
+        // A description that already ends in its patterns reads as Qt's form.
+        if (Description.endsWith('(' + Joined + ')'))
+            Result << Description;
+        else
+            Result << Description + " (" + Joined + ')';
     }
     return Result;
+}
+
+QString QtNameFilter(const std::string& Filter)
+{
+    return QtNameFilters(Filter).join(";;");
 }

@@ -10,3 +10,5 @@
 // One "description (p1 p2 ...)" per pair; a dialog with HideNameFilterDetails
 // shows only the description.
 QStringList QtNameFilters(const std::string& Filter);
+// The same choices as one string, joined by ";;".
+QString QtNameFilter(const std::string& Filter);

@@ -75,37 +75,6 @@ void SetBold(QWidget* Widget)
 
 // ---- names ----
 
-QString NameToText(const std::string& Name)
-{
-    QStringDecoder Utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString Text = Utf8.decode(QByteArrayView(Name.data(), qsizetype(Name.size())));
-    if (!Utf8.hasError())
-        return Text;
-    return QString::fromLatin1(Name.data(), qsizetype(Name.size()));
-}
-
-std::string TextToName(const QString& Text)
-{
-    return Text.toStdString();
-}
-
-QString DialogFilter(const std::string& Filter)
-{
-    const QStringList Parts = QString::fromStdString(Filter).split('|');
-    QStringList Result;
-    for (qsizetype I = 0; I + 1 < Parts.size(); I += 2) {
-        const QString Description = Parts[I];
-        QStringList Patterns = Parts[I + 1].split(';', Qt::SkipEmptyParts);
-        const QString Joined = Patterns.join(' ');
-        // A description that already ends in its patterns reads as Qt's form.
-        if (Description.endsWith('(' + Joined + ')'))
-            Result << Description;
-        else
-            Result << Description + " (" + Joined + ')';
-    }
-    return Result.join(";;");
-}
-
 // ---- creation ----
 
 TfrmMDIChildFiles::TfrmMDIChildFiles(QMdiArea* Area, TQuorCustomArchiveClass ArchiveClass)

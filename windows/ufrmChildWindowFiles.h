@@ -40,14 +40,8 @@ using TOpenEntryEvent =
     std::function<void(TQuorCustomArchive* Archive, const std::string& FileName, PQuorArchiveEntry Entry)>;
 using TWindowNotifyEvent = std::function<void(TfrmMDIChildFiles* Sender)>;
 
-// Entry names are byte strings; the list shows them as text (UTF-8 when the
-// bytes are valid UTF-8, Latin-1 otherwise). Typed names are stored as UTF-8.
-QString NameToText(const std::string& Name);
-std::string TextToName(const QString& Text);
 // Decimal, with a space before every third digit from the right: 1 234 567.
 QString FormatEntrySize(int32_t Size);
-// The Qt form ("desc (p1 p2);;...") of a "desc|p1;p2|..." filter.
-QString DialogFilter(const std::string& Filter);
 
 class TfrmMDIChildFiles : public QWidget, public TChildMessageHandler {
     Q_OBJECT

@@ -6,6 +6,7 @@
 
 #include "gamefiles/uErrors.h"
 #include "gamefiles/uNames.h"
+#include "windows/uFileFilters.h"
 #include "windows/uScopeGuards.h"
 #include "windows/ufrmProgress.h"
 
@@ -213,7 +214,7 @@ void TfrmMDIChildFiles::pmiAddNewOrReplaceClick()
     dlgOpen->setFileMode(QFileDialog::ExistingFiles);
     dlgOpen->setAcceptMode(QFileDialog::AcceptOpen);
     dlgOpen->setWindowTitle("Add new or replace file(s)...");
-    dlgOpen->setNameFilter(DialogFilter(FArchive->GetFilter()));
+    dlgOpen->setNameFilter(QtNameFilter(FArchive->GetFilter()));
     dlgOpen->selectFile(QString());
     if (dlgOpen->exec() != QDialog::Accepted)
         return;
@@ -261,7 +262,7 @@ void TfrmMDIChildFiles::pmiAssignFileDataClick()
     dlgOpen->setFileMode(QFileDialog::AnyFile);
     dlgOpen->setAcceptMode(QFileDialog::AcceptOpen);
     dlgOpen->setWindowTitle("Assign new data to selected file...");
-    dlgOpen->setNameFilter(DialogFilter((Pattern + '|' + Pattern).toStdString()));
+    dlgOpen->setNameFilter(QtNameFilter((Pattern + '|' + Pattern).toStdString()));
     dlgOpen->selectFile(Text);
     if (dlgOpen->exec() != QDialog::Accepted || dlgOpen->selectedFiles().isEmpty())
         return;

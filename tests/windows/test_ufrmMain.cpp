@@ -193,7 +193,7 @@ TEST_F(MainWindow, OpenDialogStartsOnAllSupportedWithTheFiveFilters)
     const QStringList Filters = Main->OpenDialog->nameFilters();
     ASSERT_EQ(Filters.size(), 5);
     EXPECT_TRUE(Filters[0].startsWith("Data (*.lod;*.snd;*.vid) ("));
-    EXPECT_TRUE(Filters[2].startsWith("HiScore (hiscore.dat) ("));
+    EXPECT_EQ(Filters[2], "HiScore (hiscore.dat)"); // already in the form Qt reads
     EXPECT_TRUE(Filters[3].startsWith("All supported ("));
     EXPECT_TRUE(Main->OpenDialog->selectedNameFilter().startsWith("All supported"));
 }
