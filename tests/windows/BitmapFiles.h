@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
-// An uncompressed bottom-up BMP file of Bits (1, 4, 8, 24 or 32) a pixel.
+// An uncompressed bottom-up BMP file of Bits (1, 4, 8, 16, 24 or 32) a pixel.
 // Values holds one value per pixel, top row first: a palette index for 8 bits
-// or fewer, else the colour.
+// or fewer, else the colour (16 bits: 5 bits a channel, the low bits dropped).
 inline TBytes MakeBmp(int Bits, int Width, int Height, const std::vector<QRgb>& Palette,
                       const std::vector<uint32_t>& Values)
 {
@@ -50,6 +50,10 @@ inline TBytes MakeBmp(int Bits, int Width, int Height, const std::vector<QRgb>& 
             if (Bits <= 8) {
                 const int Bit = X * Bits; // the leftmost pixel in the high bits
                 Row[size_t(Bit / 8)] |= uint8_t(V << (8 - Bits - Bit % 8));
+            } else if (Bits == 16) {
+                const uint32_t C555 = (qRed(V) >> 3) << 10 | (qGreen(V) >> 3) << 5 | qBlue(V) >> 3;
+                Row[size_t(X * 2)] = uint8_t(C555);
+                Row[size_t(X * 2 + 1)] = uint8_t(C555 >> 8);
             } else {
                 uint8_t* P = &Row[size_t(X * Bits / 8)];
                 P[0] = uint8_t(qBlue(V));

@@ -200,6 +200,26 @@ TEST(HiScoreWindow, MakeWritesTheTypedCellsAndShowsWhatWasStored)
     EXPECT_EQ(Cell(S, 3, 2), "0");
 }
 
+TEST(HiScoreWindow, MakeOnUnchangedGridsWritesTheSameRecordsBack)
+{
+    TTestDir Dir;
+    const std::string Path = Dir / "hiscore.dat";
+    const std::string Full41(41, 'P'), Full43(43, 'M');
+    const std::string HighBytes = "Caf\xE9 \xC6gir\xFF";
+    WriteFileBytes(
+        Path, HiScoreBytes(
+                  {{0, {HighBytes, std::string("Map\0junk", 8), 70000, 0xFFFFFFFF, 0x80000000, 0xDEADBEEF}},
+                   {Standart + 10, {Full41, Full43, 32767, 1, 2, 3}}}));
+    TMdiFixture Mdi;
+    TfrmMDIHiScore* Form = Mdi.Open(Path);
+    QTest::mouseClick(Form->sbtnMake, Qt::LeftButton);
+
+    // Only the bytes after a name's NUL and a score above 32767 change.
+    EXPECT_EQ(ReadFileBytes(Path),
+              HiScoreBytes({{0, {HighBytes, "Map", 32767, 0xFFFFFFFF, 0x80000000, 0xDEADBEEF}},
+                            {Standart + 10, {Full41, Full43, 32767, 1, 2, 3}}}));
+}
+
 TEST(HiScoreWindow, MakeTakesTheTextOfAnOpenEditor)
 {
     TTestDir Dir;

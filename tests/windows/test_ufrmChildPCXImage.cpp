@@ -310,7 +310,7 @@ TEST(PictureWindow, AssignBitmapTakesTheDepthOfTheLoadedBitmap)
     };
     const TCase Cases[] = {
         {1, "5x3 8 bits", pcx8Bit},    {4, "5x3 8 bits", pcx8Bit},    {8, "5x3 8 bits", pcx8Bit},
-        {24, "5x3 24 bits", pcx24Bit}, {32, "5x3 24 bits", pcx24Bit},
+        {16, "5x3 24 bits", pcx24Bit}, {24, "5x3 24 bits", pcx24Bit}, {32, "5x3 24 bits", pcx24Bit},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Bits);
@@ -324,10 +324,20 @@ TEST(PictureWindow, AssignBitmapTakesTheDepthOfTheLoadedBitmap)
         for (int Y = 0; Y < 3; ++Y)
             for (int X = 0; X < 5; ++X) {
                 const uint32_t Index = uint32_t(Y * 5 + X) % (1u << std::min(C.Bits, 8));
-                Values.push_back(C.Bits <= 8 ? Index : Colour(X, Y));
-                Expected.push_back(C.Bits <= 8 ? Palette[Index] : Colour(X, Y));
+                const QRgb Direct =
+                    C.Bits == 16 ? qRgb((X & 1) * 255, (Y & 1) * 255, (X + Y) % 3 ? 255 : 0) : Colour(X, Y);
+                Values.push_back(C.Bits <= 8 ? Index : Direct);
+                Expected.push_back(C.Bits <= 8 ? Palette[Index] : Direct);
             }
         WriteFileBytes(Dir / "in.bmp", MakeBmp(C.Bits, 5, 3, Palette, Values));
+        // 16 bits keep 5 bits a channel; how they widen again is the reader's affair.
+        const auto Channels = [&](std::vector<QRgb> Colours) {
+            if (C.Bits == 16)
+                for (QRgb& Colour : Colours)
+                    Colour &= 0xFFF8F8F8;
+            return Colours;
+        };
+        Expected = Channels(Expected);
         const TBytes Original = Picture8(40, 30);
         WriteFileBytes(Dir / "pic.pcx", Original);
         TMdiFixture Mdi;
@@ -338,7 +348,7 @@ TEST(PictureWindow, AssignBitmapTakesTheDepthOfTheLoadedBitmap)
         Click(Form->sbtnAssignBitmap);
         EXPECT_EQ(Form->StatusText(), C.Status);
         EXPECT_EQ(Form->Image().PixelFormat(), C.Kind);
-        EXPECT_EQ(PictureColours(Form->Image()), Expected);
+        EXPECT_EQ(Channels(PictureColours(Form->Image())), Expected);
         EXPECT_EQ(Form->Bitmap().size(), QSize(5, 3));
         EXPECT_EQ(Form->size(), Size);
         EXPECT_EQ(ReadFileBytes(Dir / "pic.pcx"), Original) << "written only by Save";
@@ -348,7 +358,7 @@ TEST(PictureWindow, AssignBitmapTakesTheDepthOfTheLoadedBitmap)
         TQuorPCXImage Stored;
         Stored.LoadFromFile(Dir / "pic.pcx");
         EXPECT_EQ(Stored.PixelFormat(), C.Kind);
-        EXPECT_EQ(PictureColours(Stored), Expected);
+        EXPECT_EQ(Channels(PictureColours(Stored)), Expected);
     }
 }
 
