@@ -96,6 +96,10 @@ void TZyxCustomEditListBox::EndEditItem(bool Cancel)
         FEditing = true;
         return;
     }
+    // Hiding a focused editor would hand the focus to the next widget of the
+    // form for a moment (its focus-in and focus-out handlers would run).
+    if (FEditor->hasFocus())
+        FEditor->clearFocus();
     FEditor->hide();
     const int Target = EditIndex(); // the handler may have moved items
     FEditItem = QPersistentModelIndex();

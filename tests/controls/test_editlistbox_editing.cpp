@@ -244,6 +244,29 @@ TEST_F(EditingTest, FocusLeavingKeepsTheEditOpen)
     EXPECT_EQ(Text(1), "b.dat");
 }
 
+TEST_F(EditingTest, EndingHandsTheFocusStraightBackToTheList)
+{
+    // No other widget of the form may see the focus pass by: a line edit
+    // there would select its text and report an edit finished.
+    struct TFocusSpy : QObject {
+        int FocusIns = 0;
+        bool eventFilter(QObject*, QEvent* Event) override
+        {
+            FocusIns += Event->type() == QEvent::FocusIn;
+            return false;
+        }
+    } Spy;
+    Other->installEventFilter(&Spy);
+    for (int KeyCode : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Down}) {
+        SCOPED_TRACE(KeyCode);
+        EditAndType(1, "typed");
+        Key(KeyCode);
+        EXPECT_FALSE(List->Editing());
+        EXPECT_TRUE(List->hasFocus());
+        EXPECT_EQ(Spy.FocusIns, 0);
+    }
+}
+
 TEST_F(EditingTest, EnterAndEscReachTheEditorNotTheDialog)
 {
     QDialog Dialog;

@@ -2,6 +2,8 @@
 #include "EditListBoxFixture.h"
 
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <functional>
 
@@ -22,6 +24,22 @@ protected:
             EndEdit = !RefuseEnd;
         };
         List->OnDblClick = [this](TZyxCustomEditListBox*) { Log.push_back("dblclick"); };
+    }
+
+    // A real click on a part of the vertical scroll bar.
+    void ClickScrollBar(QStyle::SubControl Part)
+    {
+        QScrollBar* Bar = List->verticalScrollBar();
+        QStyleOptionSlider Option;
+        Option.initFrom(Bar);
+        Option.orientation = Bar->orientation();
+        Option.minimum = Bar->minimum();
+        Option.maximum = Bar->maximum();
+        Option.sliderPosition = Option.sliderValue = Bar->value();
+        Option.pageStep = Bar->pageStep();
+        Option.singleStep = Bar->singleStep();
+        const QRect Rect = Bar->style()->subControlRect(QStyle::CC_ScrollBar, &Option, Part, Bar);
+        QTest::mouseClick(Bar, Qt::LeftButton, {}, Rect.center());
     }
 
     std::vector<std::string> Log;
@@ -173,6 +191,8 @@ TEST_F(InputTest, ScrollingWheelAndResizeEndTheEdit)
     Settle();
     const std::function<void()> Happenings[] = {
         [&] { List->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
+        [&] { ClickScrollBar(QStyle::SC_ScrollBarAddPage); },
+        [&] { ClickScrollBar(QStyle::SC_ScrollBarSlider); },
         [&] {
             QPoint At = ItemRect(1).center();
             QWheelEvent Wheel(At, List->viewport()->mapToGlobal(At), {}, {0, -120}, Qt::NoButton, {},
