@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <limits>
 
 TEST(PCXImage, HeaderDecidesTheKindOrAnEmptyPicture)
@@ -147,32 +146,12 @@ TEST(PCXImage, PictureOf2GiBOrMoreIsRefused)
 
 // An 8-bit picture under 2 GiB whose 24-bit form would pass the signed 32-bit
 // sizes is refused rather than given a wrapped size (which saved a garbled or
-// empty file). The stream fills only the header and the palette, so the pixel
-// pages are never touched.
+// empty file).
 TEST(PCXImage, ConversionPastThe32BitSizesIsRefused)
 {
     constexpr int32_t Width = 32768, Height = 21846; // x 3 passes 2^31
     constexpr int64_t FileSize = 12 + int64_t(Width) * Height + 768;
-    struct TSparseStream : TStream {
-        int64_t Position = 0;
-        int64_t Read(void* Buffer, int64_t Count) override
-        {
-            auto* P = static_cast<uint8_t*>(Buffer);
-            const int32_t Header[] = {Width * Height, Width, Height};
-            std::memcpy(P, Header, sizeof(Header));
-            std::memset(P + Count - 768, 5, 768);
-            Position += Count;
-            return Count;
-        }
-        int64_t Write(const void*, int64_t) override { return 0; }
-        int64_t Seek(int64_t Offset, TSeekOrigin Origin) override
-        {
-            return Position = Offset + (Origin == TSeekOrigin::soEnd       ? FileSize
-                                        : Origin == TSeekOrigin::soCurrent ? Position
-                                                                           : 0);
-        }
-        void SetSize(int64_t) override {}
-    } Stream;
+    TSparsePictureStream Stream(Width * Height, Width, Height, FileSize);
     TQuorPCXImage Image;
     Image.LoadFromStream(Stream);
     ASSERT_EQ(Image.PixelFormat(), pcx8Bit);
