@@ -181,6 +181,9 @@ bool TQuorPCXImage::ConvertTo24Bit()
     if (IsEmpty() || FPixelFormat != pcx8Bit)
         return false;
     const int64_t Pixels = int64_t(FWidth) * FHeight;
+    // An 8-bit picture under 2 GiB can pass the signed 32-bit sizes at 24 bits.
+    if (Pixels * 3 > std::numeric_limits<int32_t>::max() - HeaderSize)
+        throw EFormatError(Format("The picture (%d x %d) is too large for 24 bits a pixel", FWidth, FHeight));
     auto Buffer = AllocatePictureBuffer(HeaderSize + Pixels * 3, false);
     uint8_t* Out = Buffer.get() + HeaderSize;
     for (int64_t I = 0; I < Pixels; ++I, Out += 3)

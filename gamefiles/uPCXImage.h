@@ -68,7 +68,8 @@ uint16_t UsedPaletteEntries(const TPCXPalette& Palette);
 // (EFormatError) and a failed allocation (EOutOfMemory) raise, leaving the
 // picture empty. Saving replaces the file only once the new one is complete;
 // an empty picture saves as a 0-byte file. The conversions answer false and
-// change nothing unless the picture is of the other kind.
+// change nothing unless the picture is of the other kind; an 8-bit picture
+// whose 24-bit form would pass the 32-bit sizes raises EFormatError, unchanged.
 //
 // Bitmaps: SaveAsBitmap writes an uncompressed bottom-up BMP image (8-bit with
 // a 256-entry colour table, or 24-bit); AssignToBitmap loads that image into

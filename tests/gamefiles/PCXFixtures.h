@@ -4,6 +4,8 @@
 #include "gamefiles/uPCXImage.h"
 #include "tests/common/TestUtils.h"
 
+#include <cstring>
+
 // The 12-byte header followed by Rest.
 inline TBytes PCXFile(int32_t DataSize, int32_t Width, int32_t Height, const TBytes& Rest = {})
 {
@@ -68,3 +70,33 @@ inline TBytes PaletteOf(const TQuorPCXImage& Image)
     const auto* P = reinterpret_cast<const uint8_t*>(Image.Palette().data());
     return TBytes(P, P + sizeof(TPCXPalette));
 }
+
+// A picture file of Size bytes that fills only its header and its last 768
+// bytes (palette value 5) when read: the pages of a huge picture's pixels are
+// never touched, so the size limits can be tested without the memory.
+struct TSparsePictureStream : TStream {
+    TSparsePictureStream(int32_t DataSize, int32_t Width, int32_t Height, int64_t Size)
+        : Header{DataSize, Width, Height}, Size(Size)
+    {
+    }
+    int64_t Read(void* Buffer, int64_t Count) override
+    {
+        auto* P = static_cast<uint8_t*>(Buffer);
+        std::memcpy(P, &Header, sizeof(Header));
+        std::memset(P + Count - 768, 5, 768);
+        Position += Count;
+        return Count;
+    }
+    int64_t Write(const void*, int64_t) override { return 0; }
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override
+    {
+        return Position = Offset + (Origin == TSeekOrigin::soEnd       ? Size
+                                    : Origin == TSeekOrigin::soCurrent ? Position
+                                                                       : 0);
+    }
+    void SetSize(int64_t) override {}
+
+    TPCXHeader Header;
+    int64_t Size;
+    int64_t Position = 0;
+};

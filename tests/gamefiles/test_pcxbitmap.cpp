@@ -1,6 +1,8 @@
 // Game pictures written as BMP images and read back from bitmaps.
 #include "PCXFixtures.h"
 
+#include "gamefiles/uErrors.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -209,4 +211,40 @@ TEST(PCXBitmap, EmptyPicturesAndBitmaps)
     EXPECT_EQ(Image.Height(), 2);
     EXPECT_EQ(Image.PixelFormat(), pcxUnknown);
     EXPECT_TRUE(BitmapBytes(Image).empty());
+}
+
+// Sizes that a BMP image or a game picture cannot hold are refused with a
+// clear error; nothing is written, and a refused import leaves no picture.
+TEST(PCXBitmap, SizesPastTheFormatsAreRefused)
+{
+    constexpr int32_t Height = 1100000000; // 1 pixel wide: 4-byte rows pass 4 GiB
+    TSparsePictureStream File(Height, 1, Height, 12 + int64_t(Height) + 768);
+    TQuorPCXImage Image;
+    Image.LoadFromStream(File);
+    ASSERT_EQ(Image.PixelFormat(), pcx8Bit);
+    TMemoryStream Bmp;
+    try {
+        Image.SaveAsBitmap(Bmp);
+        FAIL();
+    } catch (const EFormatError& E) {
+        EXPECT_STREQ(E.what(), "The picture (1 x 1100000000) is too large for a bitmap image");
+    }
+    EXPECT_EQ(Bmp.GetSize(), 0);
+
+    const QImage Huge(46341, 46341, QImage::Format_Mono); // 2^31 pixels and more, 268 MB
+    ASSERT_FALSE(Huge.isNull());
+    for (const TPCXPixelFormat Kind : {pcx8Bit, pcx24Bit}) {
+        SCOPED_TRACE(Kind);
+        Load24(Image, 1, 1, {1, 2, 3});
+        try {
+            Image.AssignFromBitmap(Huge, Kind);
+            FAIL();
+        } catch (const EFormatError& E) {
+            EXPECT_STREQ(E.what(), "The bitmap (46341 x 46341) is too large for a game picture");
+        }
+        EXPECT_TRUE(Image.IsEmpty());
+        EXPECT_EQ(Image.Width(), 0);
+        EXPECT_EQ(Image.Height(), 0);
+        EXPECT_EQ(Image.PixelFormat(), pcxUnknown);
+    }
 }

@@ -144,6 +144,28 @@ TEST(PCXImage, PictureOf2GiBOrMoreIsRefused)
     EXPECT_TRUE(Image.IsEmpty());
 }
 
+// An 8-bit picture under 2 GiB whose 24-bit form would pass the signed 32-bit
+// sizes is refused rather than given a wrapped size (which saved a garbled or
+// empty file).
+TEST(PCXImage, ConversionPastThe32BitSizesIsRefused)
+{
+    constexpr int32_t Width = 32768, Height = 21846; // x 3 passes 2^31
+    constexpr int64_t FileSize = 12 + int64_t(Width) * Height + 768;
+    TSparsePictureStream Stream(Width * Height, Width, Height, FileSize);
+    TQuorPCXImage Image;
+    Image.LoadFromStream(Stream);
+    ASSERT_EQ(Image.PixelFormat(), pcx8Bit);
+    try {
+        Image.ConvertTo24Bit();
+        FAIL();
+    } catch (const EFormatError& E) {
+        EXPECT_STREQ(E.what(), "The picture (32768 x 21846) is too large for 24 bits a pixel");
+    }
+    EXPECT_EQ(Image.PixelFormat(), pcx8Bit) << "the picture stays as it was";
+    EXPECT_EQ(Image.DataSize(), Width * Height);
+    EXPECT_EQ(Image.BufferSize(), FileSize);
+}
+
 TEST(PCXImage, ConversionsActOnlyOnTheOtherKind)
 {
     TQuorPCXImage Image;
