@@ -190,8 +190,9 @@ void TfrmMain::createActions()
 
 void TfrmMain::createMenus()
 {
+    // The menu bar shows the hint of a menu's own action, not of the menu.
     QMenu* File1 = menuBar()->addMenu("&File");
-    File1->setStatusTip("File related commands");
+    File1->menuAction()->setStatusTip("File related commands");
     File1->addActions({FileNew1, FileOpen1, FileSave1, FileSaveAs1});
     File1->addSeparator();
     File1->addActions({actClose, actCloseAll});
@@ -199,17 +200,17 @@ void TfrmMain::createMenus()
     File1->addAction(FileExit1);
 
     QMenu* Edit1 = menuBar()->addMenu("&Edit");
-    Edit1->setStatusTip("Edit commands");
+    Edit1->menuAction()->setStatusTip("Edit commands");
     Edit1->addActions({EditCut1, EditCopy1, EditPaste1});
     connect(Edit1, &QMenu::aboutToShow, this, &TfrmMain::updateActions);
 
     Window1 = menuBar()->addMenu("&Window");
-    Window1->setStatusTip("Window related commands");
+    Window1->menuAction()->setStatusTip("Window related commands");
     connect(Window1, &QMenu::aboutToShow, this, &TfrmMain::updateWindowMenu);
     updateWindowMenu();
 
     QMenu* Help1 = menuBar()->addMenu("&Help");
-    Help1->setStatusTip("Help topics");
+    Help1->menuAction()->setStatusTip("Help topics");
     Help1->addAction(actAbout);
 }
 

@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -344,4 +345,23 @@ TEST_F(MainWindow, CancelledSaveDialogKeepsTheProgramAndTheChanges)
     EXPECT_TRUE(Main->isVisible());
     EXPECT_EQ(Main->MdiArea->subWindowList().size(), 1);
     EXPECT_EQ(ReadFileBytes(Path), LodArchive({{"a.txt", BytesOf("hello")}}));
+}
+
+TEST_F(MainWindow, StatusBarShowsTheLongHintOfTheHighlightedMenuItem)
+{
+    QMenuBar* Bar = Main->menuBar();
+    const QStringList Hints = {"File related commands", "Edit commands", "Window related commands",
+                               "Help topics"};
+    for (int I = 0; I < Hints.size(); ++I) {
+        QAction* Menu = Bar->actions().at(I);
+        QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->actionGeometry(Menu).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Menu->menu()->isVisible(); }));
+        EXPECT_EQ(Main->statusBar()->currentMessage().toStdString(), Hints[I].toStdString());
+        if (I == 0) {
+            // Down highlights the first shown item of the File menu: Open.
+            QTest::keyClick(Menu->menu(), Qt::Key_Down);
+            EXPECT_EQ(Main->statusBar()->currentMessage().toStdString(), "Open a file");
+        }
+        Menu->menu()->hide();
+    }
 }
