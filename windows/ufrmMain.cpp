@@ -13,6 +13,7 @@
 #include "windows/ufrmChildPCXImage.h"
 #include "windows/ufrmChildWindow.h"
 #include "windows/ufrmChildWindowFiles.h"
+#include "windows/ufrmProgress.h"
 #include "windows/ufrmSaveDialog.h"
 
 #include <QApplication>
@@ -414,6 +415,12 @@ void TfrmMain::ChildFilesOpenEntry(TQuorCustomArchive*, const std::string& FileN
 
 bool TfrmMain::CloseAllDocuments()
 {
+    // A window running a load, save, add or extract refuses to save or close
+    // until it ends; a pass now would report success with that window still
+    // open, and a main window closed meanwhile would leave the program
+    // running without any window once the operation's dialog goes away.
+    if (frmProgress != nullptr)
+        return false;
     const bool Result = ::CloseAllDocuments(CollectForms());
     updateActions();
     return Result;

@@ -12,6 +12,7 @@
 #include "windows/ufrmChildPCXImage.h"
 #include "windows/ufrmChildWindow.h"
 #include "windows/ufrmChildWindowFiles.h"
+#include "windows/ufrmProgress.h"
 #include "windows/ufrmSaveDialog.h"
 
 #include <QAbstractButton>
@@ -364,4 +365,20 @@ TEST_F(MainWindow, StatusBarShowsTheLongHintOfTheHighlightedMenuItem)
         }
         Menu->menu()->hide();
     }
+}
+
+TEST_F(MainWindow, CloseIsRefusedWhileAnOperationRuns)
+{
+    const std::string Path = Dir / "busy.lod";
+    WriteFileBytes(Path, LodArchive({{"a.txt", BytesOf("hello")}}));
+    Main->OpenDocument(Path);
+    {
+        TProgressScope Running; // as during a load, save, add or extract
+        EXPECT_FALSE(Main->close());
+        EXPECT_TRUE(Main->isVisible());
+        EXPECT_EQ(Main->MdiArea->subWindowList().size(), 1);
+    }
+    EXPECT_TRUE(Main->close());
+    QApplication::processEvents();
+    EXPECT_TRUE(Main->MdiArea->subWindowList().isEmpty());
 }
