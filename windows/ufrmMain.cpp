@@ -86,7 +86,7 @@ TfrmMain::TfrmMain(const std::string& AppPath, QWidget* Parent) : QMainWindow(Pa
     OpenDialog->setOption(QFileDialog::HideNameFilterDetails);
     OpenDialog->setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog->setFilter(OpenDialog->filter() & ~QDir::CaseSensitive);
-    const QStringList Filters = QtNameFilters(OpenFilter);
+    const QStringList Filters = QtNameFilters(OpenFilter, true);
     OpenDialog->setNameFilters(Filters);
     OpenDialog->selectNameFilter(Filters.value(OpenFilterIndex - 1));
 

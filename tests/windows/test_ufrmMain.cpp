@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -195,9 +196,19 @@ TEST_F(MainWindow, OpenDialogStartsOnAllSupportedWithTheFiveFilters)
     const QStringList Filters = Main->OpenDialog->nameFilters();
     ASSERT_EQ(Filters.size(), 5);
     EXPECT_TRUE(Filters[0].startsWith("Data (*.lod;*.snd;*.vid) ("));
-    EXPECT_EQ(Filters[2], "HiScore (hiscore.dat)"); // already in the form Qt reads
     EXPECT_TRUE(Filters[3].startsWith("All supported ("));
     EXPECT_TRUE(Main->OpenDialog->selectedNameFilter().startsWith("All supported"));
+
+    // The dialog shows each description exactly as written, also those that
+    // end in a parenthesis of their own.
+    auto* Types = Main->OpenDialog->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(Types, nullptr);
+    QStringList Shown;
+    for (int I = 0; I < Types->count(); ++I)
+        Shown << Types->itemText(I);
+    EXPECT_EQ(Shown.join('|').toStdString(), "Data (*.lod;*.snd;*.vid)|Graphics (*.pcx)|HiScore (hiscore.dat)|"
+                                             "All supported|All files (*.*)");
+    EXPECT_EQ(Types->currentText(), "All supported");
 }
 
 TEST_F(MainWindow, DocumentKindAndCaptionFollowTheFileName)
