@@ -206,8 +206,9 @@ TEST_F(MainWindow, OpenDialogStartsOnAllSupportedWithTheFiveFilters)
     QStringList Shown;
     for (int I = 0; I < Types->count(); ++I)
         Shown << Types->itemText(I);
-    EXPECT_EQ(Shown.join('|').toStdString(), "Data (*.lod;*.snd;*.vid)|Graphics (*.pcx)|HiScore (hiscore.dat)|"
-                                             "All supported|All files (*.*)");
+    EXPECT_EQ(Shown.join('|').toStdString(),
+              "Data (*.lod;*.snd;*.vid)|Graphics (*.pcx)|HiScore (hiscore.dat)|"
+              "All supported|All files (*.*)");
     EXPECT_EQ(Types->currentText(), "All supported");
 }
 
