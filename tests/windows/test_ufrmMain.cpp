@@ -394,3 +394,25 @@ TEST_F(MainWindow, CloseIsRefusedWhileAnOperationRuns)
     QApplication::processEvents();
     EXPECT_TRUE(Main->MdiArea->subWindowList().isEmpty());
 }
+
+TEST(MainWindowTemp, UncreatableTempIsNamedBeforeAnyArchiveWindowIsMade)
+{
+    TTestDir Dir;
+    WriteFileBytes(Dir / "Temp", BytesOf("a file where the folder belongs"));
+    TfrmMain Main(Dir.Path());
+    const std::string Path = Dir / "data.lod";
+    WriteFileBytes(Path, LodArchive({{"a.txt", BytesOf("hello")}}));
+    try {
+        Main.OpenDocument(Path);
+        FAIL() << "opening an archive without its temporary folder must fail";
+    } catch (const EInOutError& E) {
+        EXPECT_NE(std::string(E.what()).find(Dir / "Temp/"), std::string::npos) << E.what();
+    }
+    EXPECT_TRUE(Main.MdiArea->subWindowList().isEmpty());
+    EXPECT_TRUE(Main.FChildren.isEmpty());
+    // Pictures need no working folder.
+    Main.OpenDocument(Dir / "title.pcx");
+    EXPECT_EQ(Main.FChildren.size(), 1);
+    for (QMdiSubWindow* Sub : Main.MdiArea->subWindowList())
+        delete Sub;
+}
