@@ -103,6 +103,14 @@ TfrmMain::TfrmMain(const std::string& AppPath, QWidget* Parent) : QMainWindow(Pa
 
 TfrmMain::~TfrmMain()
 {
+    // The child windows are destroyed after this body, and the focus and the
+    // active sub-window change on the way: nothing may call back into this
+    // window (its fields are gone by then).
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+    disconnect(MdiArea, nullptr, this, nullptr);
+    if (FWatchedEditor)
+        disconnect(FWatchedEditor, nullptr, this, nullptr);
     if (frmMain == this)
         frmMain = nullptr;
 }

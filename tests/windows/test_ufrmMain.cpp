@@ -416,3 +416,30 @@ TEST(MainWindowTemp, UncreatableTempIsNamedBeforeAnyArchiveWindowIsMade)
     for (QMdiSubWindow* Sub : Main.MdiArea->subWindowList())
         delete Sub;
 }
+
+TEST(MainWindowEnd, DestroyedWithOpenWindowsAndTheFocusInOne)
+{
+    // As at the end of the program: the windows still open go with the main
+    // window, the focus leaving them on the way.
+    TTestDir Dir;
+    const std::string Path = Dir / "data.lod";
+    WriteFileBytes(Path, LodArchive({{"a.txt", BytesOf("hello")}}));
+    for (int Round = 0; Round < 3; ++Round) {
+        auto Main = std::make_unique<TfrmMain>(Dir.Path());
+        Main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
+        Main->OpenDocument(Path);
+        const std::string WorkDir =
+            qobject_cast<TfrmMDIChildFiles*>(Main->MdiArea->subWindowList().first()->widget())
+                ->FArchive->WorkDir();
+        TfrmMDIChild* Text = Main->CreateTextChild("text");
+        Main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+        Text->Memo1->setFocus();
+        QTest::keyClicks(Text->Memo1, "typed");
+        Text->Memo1->selectAll();
+        ASSERT_EQ(QApplication::focusWidget(), Text->Memo1);
+        Main.reset();
+        EXPECT_FALSE(std::filesystem::exists(WorkDir));
+    }
+}
