@@ -1,6 +1,6 @@
 #include "windows/uFileFilters.h"
 
-QStringList QtNameFilters(const std::string& Filter)
+QStringList QtNameFilters(const std::string& Filter, bool DetailsHidden)
 {
     const QStringList Parts = QString::fromStdString(Filter).split('|');
     QStringList Result;
@@ -8,7 +8,7 @@ QStringList QtNameFilters(const std::string& Filter)
         const QString& Description = Parts[I];
         const QString Joined = Parts[I + 1].split(';', Qt::SkipEmptyParts).join(' ');
         // A description that already ends in its patterns reads as Qt's form.
-        if (Description.endsWith('(' + Joined + ')'))
+        if (!DetailsHidden && Description.endsWith('(' + Joined + ')'))
             Result << Description;
         else
             Result << Description + " (" + Joined + ')';

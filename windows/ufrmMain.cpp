@@ -13,6 +13,7 @@
 #include "windows/ufrmChildPCXImage.h"
 #include "windows/ufrmChildWindow.h"
 #include "windows/ufrmChildWindowFiles.h"
+#include "windows/ufrmProgress.h"
 #include "windows/ufrmSaveDialog.h"
 
 #include <QApplication>
@@ -85,7 +86,7 @@ TfrmMain::TfrmMain(const std::string& AppPath, QWidget* Parent) : QMainWindow(Pa
     OpenDialog->setOption(QFileDialog::HideNameFilterDetails);
     OpenDialog->setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog->setFilter(OpenDialog->filter() & ~QDir::CaseSensitive);
-    const QStringList Filters = QtNameFilters(OpenFilter);
+    const QStringList Filters = QtNameFilters(OpenFilter, true);
     OpenDialog->setNameFilters(Filters);
     OpenDialog->selectNameFilter(Filters.value(OpenFilterIndex - 1));
 
@@ -102,6 +103,14 @@ TfrmMain::TfrmMain(const std::string& AppPath, QWidget* Parent) : QMainWindow(Pa
 
 TfrmMain::~TfrmMain()
 {
+    // The child windows are destroyed after this body, and the focus and the
+    // active sub-window change on the way: nothing may call back into this
+    // window (its fields are gone by then).
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+    disconnect(MdiArea, nullptr, this, nullptr);
+    if (FWatchedEditor)
+        disconnect(FWatchedEditor, nullptr, this, nullptr);
     if (frmMain == this)
         frmMain = nullptr;
 }
@@ -190,8 +199,9 @@ void TfrmMain::createActions()
 
 void TfrmMain::createMenus()
 {
+    // The menu bar shows the hint of a menu's own action, not of the menu.
     QMenu* File1 = menuBar()->addMenu("&File");
-    File1->setStatusTip("File related commands");
+    File1->menuAction()->setStatusTip("File related commands");
     File1->addActions({FileNew1, FileOpen1, FileSave1, FileSaveAs1});
     File1->addSeparator();
     File1->addActions({actClose, actCloseAll});
@@ -199,17 +209,17 @@ void TfrmMain::createMenus()
     File1->addAction(FileExit1);
 
     QMenu* Edit1 = menuBar()->addMenu("&Edit");
-    Edit1->setStatusTip("Edit commands");
+    Edit1->menuAction()->setStatusTip("Edit commands");
     Edit1->addActions({EditCut1, EditCopy1, EditPaste1});
     connect(Edit1, &QMenu::aboutToShow, this, &TfrmMain::updateActions);
 
     Window1 = menuBar()->addMenu("&Window");
-    Window1->setStatusTip("Window related commands");
+    Window1->menuAction()->setStatusTip("Window related commands");
     connect(Window1, &QMenu::aboutToShow, this, &TfrmMain::updateWindowMenu);
     updateWindowMenu();
 
     QMenu* Help1 = menuBar()->addMenu("&Help");
-    Help1->setStatusTip("Help topics");
+    Help1->menuAction()->setStatusTip("Help topics");
     Help1->addAction(actAbout);
 }
 
@@ -413,6 +423,12 @@ void TfrmMain::ChildFilesOpenEntry(TQuorCustomArchive*, const std::string& FileN
 
 bool TfrmMain::CloseAllDocuments()
 {
+    // A window running a load, save, add or extract refuses to save or close
+    // until it ends; a pass now would report success with that window still
+    // open, and a main window closed meanwhile would leave the program
+    // running without any window once the operation's dialog goes away.
+    if (frmProgress != nullptr)
+        return false;
     const bool Result = ::CloseAllDocuments(CollectForms());
     updateActions();
     return Result;

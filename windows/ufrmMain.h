@@ -45,7 +45,8 @@ public:
     // window captioned with its path; other entries open nothing.
     void ChildFilesOpenEntry(TQuorCustomArchive* Archive, const std::string& FileName,
                              PQuorArchiveEntry Entry);
-    // The Close All pass; false when the user cancelled the save dialog.
+    // The Close All pass; false when the user cancelled the save dialog or
+    // when a load, save, add or extract is running (nothing is done then).
     bool CloseAllDocuments();
 
     // File > Open with the chosen path, as if picked in the open dialog.

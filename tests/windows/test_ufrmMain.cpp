@@ -12,16 +12,19 @@
 #include "windows/ufrmChildPCXImage.h"
 #include "windows/ufrmChildWindow.h"
 #include "windows/ufrmChildWindowFiles.h"
+#include "windows/ufrmProgress.h"
 #include "windows/ufrmSaveDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -193,9 +196,20 @@ TEST_F(MainWindow, OpenDialogStartsOnAllSupportedWithTheFiveFilters)
     const QStringList Filters = Main->OpenDialog->nameFilters();
     ASSERT_EQ(Filters.size(), 5);
     EXPECT_TRUE(Filters[0].startsWith("Data (*.lod;*.snd;*.vid) ("));
-    EXPECT_EQ(Filters[2], "HiScore (hiscore.dat)"); // already in the form Qt reads
     EXPECT_TRUE(Filters[3].startsWith("All supported ("));
     EXPECT_TRUE(Main->OpenDialog->selectedNameFilter().startsWith("All supported"));
+
+    // The dialog shows each description exactly as written, also those that
+    // end in a parenthesis of their own.
+    auto* Types = Main->OpenDialog->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(Types, nullptr);
+    QStringList Shown;
+    for (int I = 0; I < Types->count(); ++I)
+        Shown << Types->itemText(I);
+    EXPECT_EQ(Shown.join('|').toStdString(),
+              "Data (*.lod;*.snd;*.vid)|Graphics (*.pcx)|HiScore (hiscore.dat)|"
+              "All supported|All files (*.*)");
+    EXPECT_EQ(Types->currentText(), "All supported");
 }
 
 TEST_F(MainWindow, DocumentKindAndCaptionFollowTheFileName)
@@ -344,4 +358,88 @@ TEST_F(MainWindow, CancelledSaveDialogKeepsTheProgramAndTheChanges)
     EXPECT_TRUE(Main->isVisible());
     EXPECT_EQ(Main->MdiArea->subWindowList().size(), 1);
     EXPECT_EQ(ReadFileBytes(Path), LodArchive({{"a.txt", BytesOf("hello")}}));
+}
+
+TEST_F(MainWindow, StatusBarShowsTheLongHintOfTheHighlightedMenuItem)
+{
+    QMenuBar* Bar = Main->menuBar();
+    const QStringList Hints = {"File related commands", "Edit commands", "Window related commands",
+                               "Help topics"};
+    for (int I = 0; I < Hints.size(); ++I) {
+        QAction* Menu = Bar->actions().at(I);
+        QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->actionGeometry(Menu).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Menu->menu()->isVisible(); }));
+        EXPECT_EQ(Main->statusBar()->currentMessage().toStdString(), Hints[I].toStdString());
+        if (I == 0) {
+            // Down highlights the first shown item of the File menu: Open.
+            QTest::keyClick(Menu->menu(), Qt::Key_Down);
+            EXPECT_EQ(Main->statusBar()->currentMessage().toStdString(), "Open a file");
+        }
+        Menu->menu()->hide();
+    }
+}
+
+TEST_F(MainWindow, CloseIsRefusedWhileAnOperationRuns)
+{
+    const std::string Path = Dir / "busy.lod";
+    WriteFileBytes(Path, LodArchive({{"a.txt", BytesOf("hello")}}));
+    Main->OpenDocument(Path);
+    {
+        TProgressScope Running; // as during a load, save, add or extract
+        EXPECT_FALSE(Main->close());
+        EXPECT_TRUE(Main->isVisible());
+        EXPECT_EQ(Main->MdiArea->subWindowList().size(), 1);
+    }
+    EXPECT_TRUE(Main->close());
+    QApplication::processEvents();
+    EXPECT_TRUE(Main->MdiArea->subWindowList().isEmpty());
+}
+
+TEST(MainWindowTemp, UncreatableTempIsNamedBeforeAnyArchiveWindowIsMade)
+{
+    TTestDir Dir;
+    WriteFileBytes(Dir / "Temp", BytesOf("a file where the folder belongs"));
+    TfrmMain Main(Dir.Path());
+    const std::string Path = Dir / "data.lod";
+    WriteFileBytes(Path, LodArchive({{"a.txt", BytesOf("hello")}}));
+    try {
+        Main.OpenDocument(Path);
+        FAIL() << "opening an archive without its temporary folder must fail";
+    } catch (const EInOutError& E) {
+        EXPECT_NE(std::string(E.what()).find(Dir / "Temp/"), std::string::npos) << E.what();
+    }
+    EXPECT_TRUE(Main.MdiArea->subWindowList().isEmpty());
+    EXPECT_TRUE(Main.FChildren.isEmpty());
+    // Pictures need no working folder.
+    Main.OpenDocument(Dir / "title.pcx");
+    EXPECT_EQ(Main.FChildren.size(), 1);
+    for (QMdiSubWindow* Sub : Main.MdiArea->subWindowList())
+        delete Sub;
+}
+
+TEST(MainWindowEnd, DestroyedWithOpenWindowsAndTheFocusInOne)
+{
+    // As at the end of the program: the windows still open go with the main
+    // window, the focus leaving them on the way.
+    TTestDir Dir;
+    const std::string Path = Dir / "data.lod";
+    WriteFileBytes(Path, LodArchive({{"a.txt", BytesOf("hello")}}));
+    for (int Round = 0; Round < 3; ++Round) {
+        auto Main = std::make_unique<TfrmMain>(Dir.Path());
+        Main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
+        Main->OpenDocument(Path);
+        const std::string WorkDir =
+            qobject_cast<TfrmMDIChildFiles*>(Main->MdiArea->subWindowList().first()->widget())
+                ->FArchive->WorkDir();
+        TfrmMDIChild* Text = Main->CreateTextChild("text");
+        Main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+        Text->Memo1->setFocus();
+        QTest::keyClicks(Text->Memo1, "typed");
+        Text->Memo1->selectAll();
+        ASSERT_EQ(QApplication::focusWidget(), Text->Memo1);
+        Main.reset();
+        EXPECT_FALSE(std::filesystem::exists(WorkDir));
+    }
 }
