@@ -242,6 +242,9 @@ void TMemoryStream::Reserve(int64_t NewCapacity)
 
 int64_t TMemoryStream::Read(void* Buffer, int64_t Count)
 {
+    // A position before the start (a seek may put it there) reads nothing.
+    if (FPosition < 0)
+        return 0;
     const int64_t N = std::clamp<int64_t>(FSize - FPosition, 0, std::max<int64_t>(Count, 0));
     if (N > 0)
         std::memcpy(Buffer, FMemory + FPosition, static_cast<size_t>(N));

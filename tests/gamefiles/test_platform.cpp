@@ -30,6 +30,10 @@ TEST(Streams, MemoryStreamReadWriteSeekAndShortRead)
     } catch (const EReadError& E) {
         EXPECT_STREQ(E.what(), "Stream read error");
     }
+    M.SetPosition(-4); // before the start: nothing to read, nothing read from outside
+    EXPECT_EQ(M.Read(Buf, 4), 0);
+    EXPECT_THROW(M.ReadBuffer(Buf, 1), EReadError);
+    M.SetPosition(9);
     M.SetSize(3);
     EXPECT_EQ(M.GetPosition(), 3);
     M.SetSize(5);
