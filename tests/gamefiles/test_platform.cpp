@@ -108,6 +108,25 @@ TEST(Streams, SafeFileStreamReplacesOnlyOnCommit)
         ++Files;
     EXPECT_EQ(Files, 1) << "no temporary file is left beside the target";
     EXPECT_THROW(TSafeFileStream(Dir / "no/folder/x.lod"), EFCreateError);
+
+    // A target in use is refused, and a target being saved is in use.
+    {
+        TFileStream Reader(Target, fmOpenRead | fmShareDenyWrite);
+        try {
+            TSafeFileStream S(Target);
+            FAIL() << "a file another stream holds must not be replaced";
+        } catch (const EFCreateError& E) {
+            EXPECT_EQ(std::string(E.what()).rfind("Cannot create file \"" + Target + "\". ", 0), 0u) << E.what();
+        }
+    }
+    {
+        TSafeFileStream S(Target);
+        EXPECT_THROW(TFileStream(Target, fmOpenRead | fmShareDenyWrite), EFOpenError);
+        S.WriteBuffer("newer", 5);
+        S.Commit();
+        EXPECT_NO_THROW(TFileStream(Target, fmOpenRead | fmShareDenyWrite)) << "free again once replaced";
+    }
+    EXPECT_EQ(ReadFileBytes(Target), BytesOf("newer"));
 }
 
 TEST(Errors, MessagesAreExact)
