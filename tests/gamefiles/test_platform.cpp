@@ -116,7 +116,8 @@ TEST(Streams, SafeFileStreamReplacesOnlyOnCommit)
             TSafeFileStream S(Target);
             FAIL() << "a file another stream holds must not be replaced";
         } catch (const EFCreateError& E) {
-            EXPECT_EQ(std::string(E.what()).rfind("Cannot create file \"" + Target + "\". ", 0), 0u) << E.what();
+            EXPECT_EQ(std::string(E.what()).rfind("Cannot create file \"" + Target + "\". ", 0), 0u)
+                << E.what();
         }
     }
     {
