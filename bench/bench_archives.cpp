@@ -4,7 +4,8 @@
 // LOD: a generated archive of 3,000 entries and 150 MB, 80% compressed.
 // Baseline load: read + inflate + write each entry; baseline save: read +
 // deflate (default level) + write each entry. SND and VID are compared with a
-// plain copy of the same bytes into files of their own and back.
+// plain copy of the same bytes into files of their own and back; their save
+// also with that copy followed by the one fsync that makes a save durable.
 #include "gamefiles/uArchives.h"
 
 #include <zlib.h>
@@ -382,7 +383,9 @@ int main()
                    }),
                1.2);
         Flatten->LoadFromFile(File);
-        auto CopyIn = [&] {
+        // The atomic save flushes the new file before it replaces the old one,
+        // so the copy is also timed with that one fsync.
+        auto Copy = [&](bool Sync) {
             const int Fd = ::open((Base + "raw").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             std::vector<uint8_t> Head(4 + size_t(F.Record) * Flat.size(), 0);
             ::lseek(Fd, int64_t(Head.size()), SEEK_SET);
@@ -391,12 +394,15 @@ int main()
                 WriteAll(Fd, Data.data(), Data.size());
             }
             ::pwrite(Fd, Head.data(), Head.size(), 0);
+            if (Sync)
+                ::fsync(Fd);
             ::close(Fd);
         };
-        Report((std::string(F.Label) + " SaveToFile").c_str(),
-               Compare(
-                   CopyIn, [&] { Flatten->SaveToFile(Dir + "saved." + F.Label); }, Reset),
-               1.2);
+        auto CopyIn = [&] { Copy(false); };
+        auto Save = [&] { Flatten->SaveToFile(Dir + "saved." + F.Label); };
+        Report((std::string(F.Label) + " SaveToFile").c_str(), Compare(CopyIn, Save, Reset), 1.2);
+        Report((std::string(F.Label) + " SaveToFile vs copy+fsync").c_str(),
+               Compare([&] { Copy(true); }, Save, Reset), 1.2);
         Report((std::string(F.Label) + " writer alone (no fsync)").c_str(),
                Compare(
                    CopyIn,

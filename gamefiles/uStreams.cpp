@@ -166,10 +166,25 @@ TSafeFileStream::TSafeFileStream(const std::string& FileName)
     // Replacing by rename would ignore a read-only mark on the target.
     if (::access(FileName.c_str(), F_OK) == 0 && ::access(FileName.c_str(), W_OK) != 0)
         throw EFCreateError(FileName, SysErrorMessage(errno));
+    // The target is ours alone until it is replaced, as when it is created in
+    // place: a file another stream holds is refused, and nobody opens it
+    // meanwhile.
+    FTargetHandle = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (FTargetHandle < 0)
+        FTargetHandle = ::open(FileName.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (FTargetHandle >= 0 && ::flock(FTargetHandle, LOCK_EX | LOCK_NB) != 0) {
+        const int Error = errno;
+        ::close(FTargetHandle);
+        FTargetHandle = -1;
+        throw EFCreateError(FileName, SysErrorMessage(Error));
+    }
     std::string Template = Dir + "." + Base + ".XXXXXX";
     FHandle = ::mkostemp(Template.data(), O_CLOEXEC);
-    if (FHandle < 0)
-        throw EFCreateError(FileName, SysErrorMessage(errno));
+    if (FHandle < 0) {
+        const int Error = errno;
+        ReleaseTarget();
+        throw EFCreateError(FileName, SysErrorMessage(Error));
+    }
     FTempName = Template;
     // Keep the permissions of the file being replaced; a new file gets the
     // usual ones for the user's umask.
@@ -179,6 +194,7 @@ TSafeFileStream::TSafeFileStream(const std::string& FileName)
             ::close(FHandle);
             FHandle = -1;
             ::unlink(FTempName.c_str());
+            ReleaseTarget();
             throw EFCreateError(FileName, SysErrorMessage(EISDIR));
         }
         ::fchmod(FHandle, St.st_mode & 07777);
@@ -198,19 +214,28 @@ TSafeFileStream::~TSafeFileStream()
         }
         ::unlink(FTempName.c_str());
     }
+    ReleaseTarget();
+}
+
+void TSafeFileStream::ReleaseTarget()
+{
+    if (FTargetHandle >= 0)
+        ::close(FTargetHandle);
+    FTargetHandle = -1;
 }
 
 void TSafeFileStream::Commit()
 {
-    if (::fsync(FHandle) != 0 || ::close(FHandle) != 0) {
-        const int Error = errno;
-        FHandle = -1;
-        throw EFCreateError(FFileName, SysErrorMessage(Error));
-    }
+    // The handle is closed whether the flush works or not.
+    const int Synced = ::fsync(FHandle) == 0 ? 0 : errno;
+    const int Closed = ::close(FHandle) == 0 ? 0 : errno;
     FHandle = -1;
+    if (Synced != 0 || Closed != 0)
+        throw EFCreateError(FFileName, SysErrorMessage(Synced != 0 ? Synced : Closed));
     if (::rename(FTempName.c_str(), FFileName.c_str()) != 0)
         throw EFCreateError(FFileName, SysErrorMessage(errno));
     FCommitted = true;
+    ReleaseTarget();
     const auto Slash = FFileName.rfind('/');
     const std::string Dir = Slash == std::string::npos ? std::string(".") : FFileName.substr(0, Slash + 1);
     const int DirHandle = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -242,6 +267,9 @@ void TMemoryStream::Reserve(int64_t NewCapacity)
 
 int64_t TMemoryStream::Read(void* Buffer, int64_t Count)
 {
+    // A position before the start (a seek may put it there) reads nothing.
+    if (FPosition < 0)
+        return 0;
     const int64_t N = std::clamp<int64_t>(FSize - FPosition, 0, std::max<int64_t>(Count, 0));
     if (N > 0)
         std::memcpy(Buffer, FMemory + FPosition, static_cast<size_t>(N));

@@ -68,7 +68,8 @@ protected:
 // Writes into a new file beside FileName; Commit() flushes it to disk and puts
 // it in FileName's place in one rename. Without Commit() the target is never
 // touched and the new file is removed when the stream is destroyed. A target
-// the user may not write is refused up front, as writing it in place would be.
+// the user may not write, or one another stream holds, is refused up front, as
+// writing it in place would be; the target stays locked until it is replaced.
 class TSafeFileStream : public TFileStream {
 public:
     explicit TSafeFileStream(const std::string& FileName);
@@ -79,6 +80,8 @@ public:
     void Commit();
 
 private:
+    void ReleaseTarget();
+    int FTargetHandle = -1;
     std::string FTempName;
     bool FCommitted = false;
 };

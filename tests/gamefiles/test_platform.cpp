@@ -30,6 +30,10 @@ TEST(Streams, MemoryStreamReadWriteSeekAndShortRead)
     } catch (const EReadError& E) {
         EXPECT_STREQ(E.what(), "Stream read error");
     }
+    M.SetPosition(-4); // before the start: nothing to read, nothing read from outside
+    EXPECT_EQ(M.Read(Buf, 4), 0);
+    EXPECT_THROW(M.ReadBuffer(Buf, 1), EReadError);
+    M.SetPosition(9);
     M.SetSize(3);
     EXPECT_EQ(M.GetPosition(), 3);
     M.SetSize(5);
@@ -104,6 +108,26 @@ TEST(Streams, SafeFileStreamReplacesOnlyOnCommit)
         ++Files;
     EXPECT_EQ(Files, 1) << "no temporary file is left beside the target";
     EXPECT_THROW(TSafeFileStream(Dir / "no/folder/x.lod"), EFCreateError);
+
+    // A target in use is refused, and a target being saved is in use.
+    {
+        TFileStream Reader(Target, fmOpenRead | fmShareDenyWrite);
+        try {
+            TSafeFileStream S(Target);
+            FAIL() << "a file another stream holds must not be replaced";
+        } catch (const EFCreateError& E) {
+            EXPECT_EQ(std::string(E.what()).rfind("Cannot create file \"" + Target + "\". ", 0), 0u)
+                << E.what();
+        }
+    }
+    {
+        TSafeFileStream S(Target);
+        EXPECT_THROW(TFileStream(Target, fmOpenRead | fmShareDenyWrite), EFOpenError);
+        S.WriteBuffer("newer", 5);
+        S.Commit();
+        EXPECT_NO_THROW(TFileStream(Target, fmOpenRead | fmShareDenyWrite)) << "free again once replaced";
+    }
+    EXPECT_EQ(ReadFileBytes(Target), BytesOf("newer"));
 }
 
 TEST(Errors, MessagesAreExact)
