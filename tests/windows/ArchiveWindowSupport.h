@@ -83,7 +83,7 @@ public:
     void File(const QString& Typed, QString* Title = nullptr, QString* Filter = nullptr,
               QString* Name = nullptr)
     {
-        FHandlers.push_back([=](QWidget* Modal) {
+        FHandlers.push_back([=, Count = FHandled](QWidget* Modal) {
             auto* Dialog = qobject_cast<QFileDialog*>(Modal);
             EXPECT_NE(Dialog, nullptr) << "expected the file dialog";
             if (!Dialog)
@@ -102,15 +102,30 @@ public:
             // The completer's pop-up comes up at its own pace and would take
             // the Enter; a user would press Enter twice.
             Edit->setCompleter(nullptr);
-            Edit->selectAll();
-            QTest::keyClicks(Edit, Typed);
-            QTest::keyClick(Edit, Qt::Key_Return);
+            TypeAndConfirm(Dialog, Edit, Typed, Count, *Count);
         });
     }
 
     int Unexpected = 0;
 
 private:
+    // Types the name and presses Enter. On a busy machine the dialog may still
+    // be catching up with its folder and miss the Enter; as long as it stays
+    // the only dialog shown since, the name is typed and confirmed again.
+    static void TypeAndConfirm(QFileDialog* Dialog, QLineEdit* Edit, const QString& Typed,
+                               std::shared_ptr<int> Count, int Handled, int Tries = 20)
+    {
+        Edit->selectAll();
+        QTest::keyClicks(Edit, Typed);
+        QTest::keyClick(Edit, Qt::Key_Return);
+        QPointer<QFileDialog> Watched(Dialog);
+        QTimer::singleShot(500, [=] {
+            if (Watched && Watched->isVisible() && QApplication::activeModalWidget() == Watched &&
+                *Count == Handled && Tries > 0)
+                TypeAndConfirm(Watched, Edit, Typed, Count, Handled, Tries - 1);
+        });
+    }
+
     void Poll()
     {
         QWidget* Modal = QApplication::activeModalWidget();
@@ -125,11 +140,13 @@ private:
         }
         auto Handler = std::move(FHandlers.front());
         FHandlers.pop_front();
+        ++*FHandled;
         Handler(Modal);
     }
 
     QTimer FTimer;
     QPointer<QWidget> FLast;
+    std::shared_ptr<int> FHandled = std::make_shared<int>(0);
     std::deque<std::function<void(QWidget*)>> FHandlers;
 };
 

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -24,7 +25,11 @@ struct TDialogSeen {
 };
 
 // Runs Answer on the first modal widget of kind T once one is shown, polling
-// from the event loop; fails the test when none comes within five seconds.
+// from the event loop; fails the test when none comes within 30 seconds (a loaded machine
+// may take its time to show a dialog).
+// How many dialogs WhenModal has answered so far.
+inline int AnsweredDialogs = 0;
+
 template <typename T> void WhenModal(std::function<void(T*)> Answer)
 {
     auto* Poll = new QTimer;
@@ -33,14 +38,33 @@ template <typename T> void WhenModal(std::function<void(T*)> Answer)
         if (auto* Dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
             Poll->stop();
             Poll->deleteLater();
+            ++AnsweredDialogs;
             Answer(Dialog);
-        } else if (++*Tries > 500) {
+        } else if (++*Tries > 3000) {
             Poll->stop();
             Poll->deleteLater();
             ADD_FAILURE() << "no " << T::staticMetaObject.className() << " was shown";
         }
     });
     Poll->start(10);
+}
+
+// On a busy machine a file dialog may still be catching up with its folder
+// and miss the Enter; while it stays the only dialog answered since, the name
+// is typed and confirmed again, as a user would.
+inline void RetypeWhileIgnored(QFileDialog* Dialog, QLineEdit* Edit, const QString& Path, int Answered,
+                               int Tries = 20)
+{
+    QPointer<QFileDialog> Watched(Dialog);
+    QTimer::singleShot(500, [=] {
+        if (!Watched || !Watched->isVisible() || QApplication::activeModalWidget() != Watched ||
+            AnsweredDialogs != Answered || Tries <= 0)
+            return;
+        Edit->selectAll();
+        QTest::keyClicks(Edit, Path);
+        QTest::keyClick(Edit, Qt::Key_Return);
+        RetypeWhileIgnored(Watched, Edit, Path, Answered, Tries - 1);
+    });
 }
 
 // Types Path into the next file dialog and presses Enter, or presses Escape
@@ -58,12 +82,15 @@ inline void AnswerFileDialog(const QString& Path, TDialogSeen* Seen = nullptr,
         }
         auto* Edit = Dialog->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(Edit, nullptr);
+        // The completer's pop-up comes up at its own pace and would take the Enter.
+        Edit->setCompleter(nullptr);
         Edit->setFocus();
         Edit->selectAll();
         QTest::keyClicks(Edit, Path);
         if (Then)
             Then();
         QTest::keyClick(Edit, Qt::Key_Return);
+        RetypeWhileIgnored(Dialog, Edit, Path, AnsweredDialogs);
     });
 }
 
