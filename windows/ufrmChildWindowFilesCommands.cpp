@@ -108,7 +108,7 @@ void TfrmMDIChildFiles::lbFilesEndEditItem(int Index, QString& NewText, const QS
         return;
     }
     RenameEntry(Entry, ArchiveIndex, NewName);
-    NewText = NameToText(EntryName(*Entry));
+    NewText = NameKey(Entry).Text;
     SetModified();
 }
 
@@ -203,7 +203,7 @@ void TfrmMDIChildFiles::AddFile(const std::string& Path, int& Added, int& Replac
     }
     Entry->PackedSize = 0;
     Entry->Size = Size;
-    Last = lbFiles->Items().AddObject(NameToText(EntryName(*Entry)), Entry);
+    Last = AddItem(Entry);
     ++Added;
 }
 
@@ -292,6 +292,7 @@ void TfrmMDIChildFiles::pmiDeleteClick()
                 continue;
             const PQuorArchiveEntry Entry = ItemEntry(I);
             RemoveFile(FArchive->GetWorkFileName(Entry));
+            FNameKeys.erase(Entry);
             FArchive->DeleteEntry(Entry);
             ++Count;
             lbFiles->Items().Delete(I);

@@ -149,6 +149,20 @@ TEST_F(RenameTest, SortingDuringAnEditEndsTheEditFirst)
     ExpectAgree();
 }
 
+TEST_F(RenameTest, NameSortUsesTheNamesOfRenamedAndAddedEntries)
+{
+    Rename(0, "zzz.def");
+    TTestDir Src;
+    WriteFileBytes(Src / "aaa.msg", BytesOf("new"));
+    TModalAnswers Answers;
+    Answers.File(QString::fromStdString(Src / "aaa.msg"));
+    Answers.Box(QMessageBox::Ok);
+    ChooseCommand(Window->pmiAddNewOrReplace);
+    ChooseSort(Window->Bynameascent1);
+    EXPECT_EQ(Texts(), QStringList({"aaa.msg", "Map.msk", "zz.msg", "zzz.def"}));
+    ExpectAgree();
+}
+
 // ---- add, replace, assign ----
 
 TEST_F(ArchiveWindowTest, AddNewAndReplaceInOnePass)
@@ -339,7 +353,7 @@ TEST_F(ArchiveWindowTest, SelectAllAndClearKeepScrollAndCurrentItem)
 {
     std::vector<TStoredEntry> Many;
     for (int I = 0; I < 200; ++I)
-        Many.push_back({"e" + std::to_string(I) + ".msg", BytesOf("x")});
+        Many.push_back({Format("e%d.msg", I), BytesOf("x")});
     Open(LodArchive(Many));
     Window->lbFiles->SetTopIndex(50);
     Window->lbFiles->SetItemIndex(60);
