@@ -222,7 +222,7 @@ void TfrmMDIChildFiles::pmiAddNewOrReplaceClick()
 
     SetAllSelected(true);
     int Added = 0, Replaced = 0, Skipped = 0, Last = -1;
-    {
+    try {
         TOperation Operation(*this);
         TProgressScope Progress(this);
         const int32_t Count = int32_t(Files.size());
@@ -232,6 +232,12 @@ void TfrmMDIChildFiles::pmiAddNewOrReplaceClick()
                 frmProgress->UpdateProgress(Path, psWriteData, I + 1, Count);
             AddFile(Path, Added, Replaced, Skipped, Last);
         }
+    } catch (...) {
+        // The files added or replaced before the error are in the list: a
+        // close must still offer to save them.
+        if (Added > 0 || Replaced > 0)
+            SetModified();
+        throw;
     }
     if (Last >= 0) {
         lbFiles->SetItemIndex(Last);

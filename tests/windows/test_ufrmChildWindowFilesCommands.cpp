@@ -234,6 +234,28 @@ TEST_F(ArchiveWindowTest, AddWhoseCopyFailsLeavesNoEntryBehind)
     EXPECT_FALSE(Window->Modified());
 }
 
+TEST_F(ArchiveWindowTest, AddStoppedByAnErrorStillMarksWhatItAdded)
+{
+    Open(LodArchive(ThreeEntries()));
+    TTestDir Src;
+    WriteFileBytes(Src / "fresh.msg", BytesOf("fresh"));
+    WriteFileBytes(Src / "ZZ.MSG", BytesOf("other"));
+    // The replace cannot write zz.msg's working file.
+    const std::string Blocked = WorkFile(Window, 2);
+    fs::remove(Blocked);
+    fs::create_directory(Blocked);
+    TModalAnswers Answers;
+    Answers.File(QString("\"%1\" \"%2\"")
+                     .arg(QString::fromStdString(Src / "fresh.msg"), QString::fromStdString(Src / "ZZ.MSG")));
+    EXPECT_ANY_THROW(Window->pmiAddNewOrReplaceClick());
+    EXPECT_EQ(Texts(), QStringList({"ab12.def", "Map.msk", "zz.msg", "fresh.msg"}));
+    EXPECT_TRUE(Window->Modified());
+    EXPECT_TRUE(Window->sbtnSave->isEnabled());
+    EXPECT_EQ(Sub()->windowTitle(), "game.lod*");
+    EXPECT_EQ(Window->lbCount->text(), "4 file(s)");
+    fs::remove(Blocked);
+}
+
 TEST_F(ArchiveWindowTest, AssignGivesTheCurrentEntryNewDataUnderItsOwnName)
 {
     Open(LodArchive(ThreeEntries()));
