@@ -126,15 +126,8 @@ int main(int argc, char** argv)
         T.WindowOpen = std::min(T.WindowOpen, Ms(Start));
 
         // The fill and the paint alone, as the load does them.
-        TZyxEditListBoxItems& Items = Window->lbFiles->Items();
         Start = std::chrono::steady_clock::now();
-        Items.BeginUpdate();
-        Items.Clear();
-        for (int32_t I = 0; I < Window->FArchive->GetCount(); ++I) {
-            const PQuorArchiveEntry Entry = Window->FArchive->GetEntry(I);
-            Items.AddObject(NameToText(EntryName(*Entry)), Entry);
-        }
-        Items.EndUpdate();
+        Window->FillList();
         T.Fill = std::min(T.Fill, Ms(Start));
         Start = std::chrono::steady_clock::now();
         Window->lbFiles->viewport()->repaint();

@@ -282,11 +282,17 @@ void TfrmMDIChildFiles::OpenFile(const std::string& FileName)
     UpdateCaption();
     if (Progress.Dialog())
         Progress.Dialog()->hide();
+    FillList();
+}
+
+void TfrmMDIChildFiles::FillList()
+{
+    TUpdateBracket Update(lbFiles->Items());
+    lbFiles->Items().Clear();
+    FNameKeys.clear();
     const int32_t Count = FArchive->GetCount();
-    for (int32_t I = 0; I < Count; ++I) {
-        const PQuorArchiveEntry Entry = FArchive->GetEntry(I);
-        lbFiles->Items().AddObject(NameToText(EntryName(*Entry)), Entry);
-    }
+    for (int32_t I = 0; I < Count; ++I)
+        AddItem(FArchive->GetEntry(I));
     lbFiles->SetItemIndex(Count > 0 ? 0 : -1);
 }
 
@@ -380,6 +386,7 @@ void TfrmMDIChildFiles::closeEvent(QCloseEvent* Event)
         TWaitCursor Cursor;
         FArchive->Clear();
         lbFiles->Items().Clear();
+        FNameKeys.clear();
     } catch (...) {
         if (!FCloseByMessage)
             throw;

@@ -17,6 +17,7 @@
 #include "gamefiles/uArchives.h"
 #include "windows/uUtils.h"
 
+#include <QCollator>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -24,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 class QActionGroup;
 class QFileDialog;
@@ -54,6 +56,9 @@ public:
     // Loads the archive and fills the list; an error leaves the list empty and
     // goes on to the caller, with FFileName kept.
     void OpenFile(const std::string& FileName);
+    // One item per entry in the archive's order, with the entries' sort keys
+    // made anew; what the load does after reading the archive.
+    void FillList();
     // Writes the archive into FFileName, modified or not.
     void sbtnSaveClick();
     void SetModified();
@@ -155,6 +160,22 @@ private:
     void lbFilesBeginEditItem(int Index, bool& CanEdit, int& SelStart, int& SelLength);
     void lbFilesEndEditItem(int Index, QString& NewText, const QString& OriginalText, bool& EndEdit);
     void RenameEntry(PQuorArchiveEntry Entry, int32_t ArchiveIndex, const std::string& NewName);
+
+    // What the name orders compare, made once per entry name (at the fill,
+    // an add or a rename) rather than at every sort: collation keys cost more
+    // than filling the list.
+    struct TNameKey {
+        std::string Name;
+        QString Text;
+        QString Folded;
+        QCollatorSortKey Key;
+    };
+    // Appends the item of Entry; its position.
+    int AddItem(PQuorArchiveEntry Entry);
+    // The key of Entry's present name, made anew when the name changed.
+    const TNameKey& NameKey(PQuorArchiveEntry Entry);
+    QCollator FCollator;
+    std::unordered_map<PQuorArchiveEntry, TNameKey> FNameKeys;
 
     bool FModified = false;
     int FBusy = 0;

@@ -108,7 +108,7 @@ void TfrmMDIChildFiles::lbFilesEndEditItem(int Index, QString& NewText, const QS
         return;
     }
     RenameEntry(Entry, ArchiveIndex, NewName);
-    NewText = NameToText(EntryName(*Entry));
+    NewText = NameKey(Entry).Text;
     SetModified();
 }
 
@@ -203,7 +203,7 @@ void TfrmMDIChildFiles::AddFile(const std::string& Path, int& Added, int& Replac
     }
     Entry->PackedSize = 0;
     Entry->Size = Size;
-    Last = lbFiles->Items().AddObject(NameToText(EntryName(*Entry)), Entry);
+    Last = AddItem(Entry);
     ++Added;
 }
 
@@ -222,7 +222,7 @@ void TfrmMDIChildFiles::pmiAddNewOrReplaceClick()
 
     SetAllSelected(true);
     int Added = 0, Replaced = 0, Skipped = 0, Last = -1;
-    {
+    try {
         TOperation Operation(*this);
         TProgressScope Progress(this);
         const int32_t Count = int32_t(Files.size());
@@ -232,6 +232,12 @@ void TfrmMDIChildFiles::pmiAddNewOrReplaceClick()
                 frmProgress->UpdateProgress(Path, psWriteData, I + 1, Count);
             AddFile(Path, Added, Replaced, Skipped, Last);
         }
+    } catch (...) {
+        // The files added or replaced before the error are in the list: a
+        // close must still offer to save them.
+        if (Added > 0 || Replaced > 0)
+            SetModified();
+        throw;
     }
     if (Last >= 0) {
         lbFiles->SetItemIndex(Last);
@@ -292,6 +298,7 @@ void TfrmMDIChildFiles::pmiDeleteClick()
                 continue;
             const PQuorArchiveEntry Entry = ItemEntry(I);
             RemoveFile(FArchive->GetWorkFileName(Entry));
+            FNameKeys.erase(Entry);
             FArchive->DeleteEntry(Entry);
             ++Count;
             lbFiles->Items().Delete(I);

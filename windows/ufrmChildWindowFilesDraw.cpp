@@ -11,7 +11,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -21,21 +20,20 @@ constexpr int SizeColumnMinListWidth = 200;
 constexpr int PackedMarkerGap = 10;
 
 // One entry with what its place in a sort order is decided by. Names compare
-// as AnsiCompareText does (case-folded, by the locale's collation, and only
-// equal when equal when folded); the keys are made once per entry, not once
-// per comparison.
+// as AnsiCompareText does: case-folded, by the locale's collation, and only
+// equal when equal when folded.
 struct TSortItem {
     PQuorArchiveEntry Entry;
-    QString Folded;
-    std::optional<QCollatorSortKey> Key;
+    const QString* Text;
+    const QString* Folded;
+    const QCollatorSortKey* Key;
 };
 
 int CompareByName(const TSortItem& A, const TSortItem& B)
 {
-    if (A.Folded == B.Folded)
-        return 0;
+    // Equal folded names have equal keys, so they end in the second test.
     const int Result = A.Key->compare(*B.Key);
-    return Result != 0 ? Result : QString::compare(A.Folded, B.Folded);
+    return Result != 0 ? Result : QString::compare(*A.Folded, *B.Folded);
 }
 
 int CompareBySize(const TSortItem& A, const TSortItem& B)
@@ -152,26 +150,45 @@ void TfrmMDIChildFiles::SortFiles(int Kind)
     TWaitCursor Cursor;
     TZyxEditListBoxItems& Items = lbFiles->Items();
     TUpdateBracket Update(Items);
-    const bool ByName = Kind < 2;
-    const QCollator Collator;
     std::vector<TSortItem> Sorted;
     Sorted.reserve(size_t(Items.Count()));
     for (int I = 0; I < Items.Count(); ++I) {
         const auto Entry = static_cast<PQuorArchiveEntry>(Items.Objects(I));
-        TSortItem& Item = Sorted.emplace_back(TSortItem{Entry, QString(), std::nullopt});
-        if (ByName) {
-            Item.Folded = NameToText(EntryName(*Entry)).toCaseFolded();
-            Item.Key.emplace(Collator.sortKey(Item.Folded));
-        }
+        const TNameKey& Name = NameKey(Entry);
+        Sorted.push_back(TSortItem{Entry, &Name.Text, &Name.Folded, &Name.Key});
     }
     std::stable_sort(Sorted.begin(), Sorted.end(), Orders[Kind]);
     // The items take their new texts and records where they are: the same
     // list as a refill gives, without making every item anew.
     lbFiles->clearSelection();
     for (int I = 0; I < int(Sorted.size()); ++I) {
-        Items.SetStrings(I, NameToText(EntryName(*Sorted[size_t(I)].Entry)));
-        Items.SetObjects(I, Sorted[size_t(I)].Entry);
+        const TSortItem& Item = Sorted[size_t(I)];
+        if (Items.Objects(I) == Item.Entry)
+            continue;
+        Items.SetStrings(I, *Item.Text);
+        Items.SetObjects(I, Item.Entry);
     }
     lbFiles->SetItemIndex(Sorted.empty() ? -1 : 0);
     lbFiles->SetTopIndex(0);
+}
+
+int TfrmMDIChildFiles::AddItem(PQuorArchiveEntry Entry)
+{
+    return lbFiles->Items().AddObject(NameKey(Entry).Text, Entry);
+}
+
+const TfrmMDIChildFiles::TNameKey& TfrmMDIChildFiles::NameKey(PQuorArchiveEntry Entry)
+{
+    std::string Name = EntryName(*Entry);
+    const auto Found = FNameKeys.find(Entry);
+    if (Found != FNameKeys.end() && Found->second.Name == Name)
+        return Found->second;
+    QString Text = NameToText(Name);
+    QString Folded = Text.toCaseFolded();
+    QCollatorSortKey Key = FCollator.sortKey(Folded);
+    TNameKey Made{std::move(Name), std::move(Text), std::move(Folded), std::move(Key)};
+    if (Found == FNameKeys.end())
+        return FNameKeys.emplace(Entry, std::move(Made)).first->second;
+    Found->second = std::move(Made);
+    return Found->second;
 }

@@ -149,6 +149,20 @@ TEST_F(RenameTest, SortingDuringAnEditEndsTheEditFirst)
     ExpectAgree();
 }
 
+TEST_F(RenameTest, NameSortUsesTheNamesOfRenamedAndAddedEntries)
+{
+    Rename(0, "zzz.def");
+    TTestDir Src;
+    WriteFileBytes(Src / "aaa.msg", BytesOf("new"));
+    TModalAnswers Answers;
+    Answers.File(QString::fromStdString(Src / "aaa.msg"));
+    Answers.Box(QMessageBox::Ok);
+    ChooseCommand(Window->pmiAddNewOrReplace);
+    ChooseSort(Window->Bynameascent1);
+    EXPECT_EQ(Texts(), QStringList({"aaa.msg", "Map.msk", "zz.msg", "zzz.def"}));
+    ExpectAgree();
+}
+
 // ---- add, replace, assign ----
 
 TEST_F(ArchiveWindowTest, AddNewAndReplaceInOnePass)
@@ -218,6 +232,28 @@ TEST_F(ArchiveWindowTest, AddWhoseCopyFailsLeavesNoEntryBehind)
     EXPECT_EQ(frmProgress, nullptr);
     EXPECT_TRUE(Window->isEnabled());
     EXPECT_FALSE(Window->Modified());
+}
+
+TEST_F(ArchiveWindowTest, AddStoppedByAnErrorStillMarksWhatItAdded)
+{
+    Open(LodArchive(ThreeEntries()));
+    TTestDir Src;
+    WriteFileBytes(Src / "fresh.msg", BytesOf("fresh"));
+    WriteFileBytes(Src / "ZZ.MSG", BytesOf("other"));
+    // The replace cannot write zz.msg's working file.
+    const std::string Blocked = WorkFile(Window, 2);
+    fs::remove(Blocked);
+    fs::create_directory(Blocked);
+    TModalAnswers Answers;
+    Answers.File(QString("\"%1\" \"%2\"")
+                     .arg(QString::fromStdString(Src / "fresh.msg"), QString::fromStdString(Src / "ZZ.MSG")));
+    EXPECT_ANY_THROW(Window->pmiAddNewOrReplaceClick());
+    EXPECT_EQ(Texts(), QStringList({"ab12.def", "Map.msk", "zz.msg", "fresh.msg"}));
+    EXPECT_TRUE(Window->Modified());
+    EXPECT_TRUE(Window->sbtnSave->isEnabled());
+    EXPECT_EQ(Sub()->windowTitle(), "game.lod*");
+    EXPECT_EQ(Window->lbCount->text(), "4 file(s)");
+    fs::remove(Blocked);
 }
 
 TEST_F(ArchiveWindowTest, AssignGivesTheCurrentEntryNewDataUnderItsOwnName)
@@ -339,7 +375,7 @@ TEST_F(ArchiveWindowTest, SelectAllAndClearKeepScrollAndCurrentItem)
 {
     std::vector<TStoredEntry> Many;
     for (int I = 0; I < 200; ++I)
-        Many.push_back({"e" + std::to_string(I) + ".msg", BytesOf("x")});
+        Many.push_back({Format("e%d.msg", I), BytesOf("x")});
     Open(LodArchive(Many));
     Window->lbFiles->SetTopIndex(50);
     Window->lbFiles->SetItemIndex(60);
