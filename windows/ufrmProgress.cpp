@@ -93,7 +93,17 @@ void TfrmProgress::UpdateProgress(const std::string& FileName, TQuorProgressStag
     ProgressBar1->setRange(0, std::max(FMax, 1));
     ProgressBar1->setValue(Value);
 
-    QCoreApplication::processEvents();
+    // Pending events run at the first report of every stage, at its last and
+    // otherwise every few milliseconds: an archive of thousands of entries
+    // reports tens of thousands of times, and running the event loop for each
+    // report would cost more than the load itself. The dialog and the other
+    // windows still repaint and take input many times a second.
+    const bool StageChanged = !FEventsRun.isValid() || Stage != FLastStage;
+    FLastStage = Stage;
+    if (StageChanged || Position >= Max || FEventsRun.elapsed() >= EventInterval) {
+        QCoreApplication::processEvents();
+        FEventsRun.start();
+    }
 }
 
 TQuorProgressEvent TfrmProgress::ProgressEvent()

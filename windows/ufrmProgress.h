@@ -1,11 +1,12 @@
 // The modeless dialog that shows how far a load, save, add or extract has
 // come. It stays on top, has a task-bar entry and offers nothing to close it:
 // the operation that shows it frees it when it ends. UpdateProgress has the
-// shape of TQuorProgressEvent and lets pending events run at every report.
+// shape of TQuorProgressEvent and lets pending events run as the reports come.
 #pragma once
 
 #include "gamefiles/uTypes.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -19,6 +20,8 @@ class TfrmProgress : public QWidget {
 public:
     explicit TfrmProgress(QWidget* Owner = nullptr);
 
+    // Shows a report; pending events run at the first and the last report of
+    // every stage and at least every few milliseconds in between.
     void UpdateProgress(const std::string& FileName, TQuorProgressStage Stage, int32_t Position, int32_t Max);
     // Bound to this dialog, for an archive's OnProgress.
     TQuorProgressEvent ProgressEvent();
@@ -39,6 +42,9 @@ private:
     // The bar's range as the operation set it; a range of 0..0 is drawn as
     // an empty bar, not as a busy indicator.
     int FMax = 100;
+    static constexpr int EventInterval = 15; // milliseconds between event runs
+    QElapsedTimer FEventsRun;
+    TQuorProgressStage FLastStage = psPreparing;
 };
 
 // The dialog of the running operation; empty between operations.

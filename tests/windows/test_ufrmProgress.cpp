@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -71,13 +72,24 @@ TEST(ProgressDialog, BarTakesThePositionBeforeTheNewMaximum)
     EXPECT_EQ(Dialog.ProgressBar1->maximum(), 3);
 }
 
-TEST(ProgressDialog, EachReportLetsPendingEventsRun)
+TEST(ProgressDialog, PendingEventsRunAtEveryStageItsLastReportAndAfterAPause)
 {
     TfrmProgress Dialog;
-    bool Ran = false;
-    QTimer::singleShot(0, [&] { Ran = true; });
-    Dialog.UpdateProgress("x", psReadData, 1, 2);
-    EXPECT_TRUE(Ran);
+    int Runs = 0;
+    // Posts an event and answers whether the report let it run.
+    const auto Runs_ = [&](TQuorProgressStage Stage, int32_t Position) {
+        const int Before = Runs;
+        QTimer::singleShot(0, [&] { ++Runs; });
+        Dialog.UpdateProgress("x", Stage, Position, 1000);
+        const bool Ran = Runs > Before;
+        QTest::qWait(0); // an event left pending runs here, outside the reports
+        return Ran;
+    };
+    EXPECT_TRUE(Runs_(psReadHeader, 1)) << "first report of a stage";
+    QThread::msleep(20);
+    EXPECT_TRUE(Runs_(psReadHeader, 2)) << "a report after a pause";
+    EXPECT_TRUE(Runs_(psReadHeader, 1000)) << "last report of a stage";
+    EXPECT_TRUE(Runs_(psReadData, 1)) << "a new stage";
 }
 
 TEST(ProgressDialog, ScopeHoldsTheDialogInTheGlobalUntilItEnds)
