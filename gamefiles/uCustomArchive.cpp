@@ -411,12 +411,12 @@ void TQuorCustomArchive::SaveInfoToStream(TStream& Stream)
 
 // ---- free routines ----
 
-bool DeleteDirectory(const std::string& Path)
+void EmptyDirectory(const std::string& Path)
 {
     std::error_code Ec;
     const fs::path Dir = ExcludeTrailingPathDelimiter(Path);
     if (Dir.empty() || !fs::is_directory(fs::symlink_status(Dir, Ec)))
-        return true;
+        return;
     // A folder without write or search rights would keep its contents.
     fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add, Ec);
     std::vector<fs::path> Children;
@@ -428,6 +428,15 @@ bool DeleteDirectory(const std::string& Path)
         else
             fs::remove(Child, Ec);
     }
+}
+
+bool DeleteDirectory(const std::string& Path)
+{
+    std::error_code Ec;
+    const fs::path Dir = ExcludeTrailingPathDelimiter(Path);
+    if (Dir.empty() || !fs::is_directory(fs::symlink_status(Dir, Ec)))
+        return true;
+    EmptyDirectory(Path);
     fs::remove(Dir, Ec);
     return true;
 }

@@ -137,6 +137,8 @@ private:
 // Deletes everything inside Path and then Path itself; what cannot be deleted
 // is passed over. Symbolic links are removed, never followed. Always true.
 bool DeleteDirectory(const std::string& Path);
+// Deletes everything inside the folder Path and keeps the folder; never fails.
+void EmptyDirectory(const std::string& Path);
 
 // The length of S as a 32-bit little-endian number, then its bytes.
 void WriteStringToStream(TStream& Stream, const std::string& S);

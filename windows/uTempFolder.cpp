@@ -10,8 +10,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
-
 TTempFolderLock::TTempFolderLock(const std::string& Path) : FPath(ExcludeTrailingPathDelimiter(Path))
 {
     ForceDirectories(FPath);
@@ -21,16 +19,7 @@ TTempFolderLock::TTempFolderLock(const std::string& Path) : FPath(ExcludeTrailin
     // An exclusive lock succeeds only when no other copy holds its shared one.
     if (::flock(FHandle, LOCK_EX | LOCK_NB) == 0) {
         // The folder itself stays (the lock belongs to it); everything in it goes.
-        std::error_code Ec;
-        std::vector<fs::path> Children;
-        for (fs::directory_iterator It(FPath, Ec), End; !Ec && It != End; It.increment(Ec))
-            Children.push_back(It->path());
-        for (const fs::path& Child : Children) {
-            if (fs::is_directory(fs::symlink_status(Child, Ec)))
-                DeleteDirectory(Child.string());
-            else
-                fs::remove(Child, Ec);
-        }
+        EmptyDirectory(FPath);
         FEmptied = true;
     }
     Claim();
@@ -55,7 +44,7 @@ void TTempFolderLock::Check() const
     if (DirectoryExists(FPath) || ForceDirectories(FPath))
         return;
     std::error_code Ec;
-    fs::create_directories(FPath, Ec);
+    std::filesystem::create_directories(FPath, Ec);
     throw EInOutError(Format("Cannot create the temporary folder \"%s\". %s",
                              IncludeTrailingPathDelimiter(FPath).c_str(),
                              Ec ? Ec.message().c_str() : "Unknown error"));
