@@ -7,7 +7,9 @@ scripts/setup.sh
 scripts/build.sh
 
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure --parallel "$(nproc)" | tee build/ctest.log
+# At most eight widget tests at a time: each drives real dialogs and timers.
+jobs=$(nproc); ((jobs > 8)) && jobs=8
+ctest --test-dir build --output-on-failure --parallel "$jobs" | tee build/ctest.log
 tests=$(grep -Eo 'tests passed, 0 tests failed out of [0-9]+' build/ctest.log | grep -Eo '[0-9]+$')
 
 # The fuzz build uses clang with ASan and UBSan.
