@@ -3,6 +3,17 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+namespace {
+
+// A window keeps at least its minimum size, so nothing in it is cut off;
+// where that is more than its share, it overlaps its neighbour.
+void Place(QMdiSubWindow* Sub, const QRect& Share)
+{
+    Sub->setGeometry(QRect(Share.topLeft(), Share.size().expandedTo(Sub->minimumSizeHint())));
+}
+
+} // namespace
+
 void TileSubWindows(QMdiArea* Area, Qt::Orientation Orientation)
 {
     QList<QMdiSubWindow*> Windows;
@@ -26,11 +37,11 @@ void TileSubWindows(QMdiArea* Area, Qt::Orientation Orientation)
         if (Orientation == Qt::Horizontal) {
             const int Top = Rect.top() + Rect.height() * I / N;
             const int Bottom = Rect.top() + Rect.height() * (I + 1) / N;
-            Sub->setGeometry(Rect.left(), Top, Rect.width(), Bottom - Top);
+            Place(Sub, QRect(Rect.left(), Top, Rect.width(), Bottom - Top));
         } else {
             const int Left = Rect.left() + Rect.width() * I / N;
             const int Right = Rect.left() + Rect.width() * (I + 1) / N;
-            Sub->setGeometry(Left, Rect.top(), Right - Left, Rect.height());
+            Place(Sub, QRect(Left, Rect.top(), Right - Left, Rect.height()));
         }
     }
     ArrangeMinimizedSubWindows(Area);

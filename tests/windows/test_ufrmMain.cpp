@@ -443,3 +443,30 @@ TEST(MainWindowEnd, DestroyedWithOpenWindowsAndTheFocusInOne)
         EXPECT_FALSE(std::filesystem::exists(WorkDir));
     }
 }
+
+TEST_F(MainWindow, TilingSharesTheAreaButKeepsEveryWindowsMinimumSize)
+{
+    for (int I = 0; I < 3; ++I)
+        Main->CreateTextChild(QString("text%1").arg(I));
+    Main->resize(900, 600);
+    QApplication::processEvents();
+    const int AreaWidth = Main->MdiArea->viewport()->width();
+    const int AreaHeight = Main->MdiArea->viewport()->height();
+    Main->WindowTileVertical1->trigger();
+    for (QMdiSubWindow* Sub : Main->MdiArea->subWindowList()) {
+        EXPECT_EQ(Sub->height(), AreaHeight);
+        EXPECT_NEAR(Sub->width(), AreaWidth / 3, 1);
+    }
+    Main->WindowTileHorizontal1->trigger();
+    for (QMdiSubWindow* Sub : Main->MdiArea->subWindowList())
+        EXPECT_EQ(Sub->width(), AreaWidth);
+
+    // Squeezed below their minimum, the windows keep it and overlap instead.
+    Main->resize(300, 300);
+    QApplication::processEvents();
+    Main->WindowTileVertical1->trigger();
+    for (QMdiSubWindow* Sub : Main->MdiArea->subWindowList()) {
+        EXPECT_GE(Sub->width(), Sub->minimumSizeHint().width());
+        EXPECT_GE(Sub->height(), Sub->minimumSizeHint().height());
+    }
+}
