@@ -372,25 +372,30 @@ void TfrmMain::OpenDocument(const std::string& FileName)
     const std::string Ext = ExtractFileExt(Name).empty() ? std::string() : ExtractFileExt(Name).substr(1);
     const QString Caption = QString::fromStdString(AnsiLowerCaseFileName(ExtractFileName(FileName)));
 
-    TQuorCustomArchiveClass ArchiveClass = nullptr;
-    if (Name == "HISCORE.DAT") {
-        auto* Window = new TfrmMDIHiScore(MdiArea);
+    // A window is captioned before its file is opened, and listed only when
+    // the file opened without an error (an error leaves it open, unlisted).
+    const auto Show = [&](QWidget* Window) {
         Window->setWindowTitle(Caption);
         updateActions();
-        Window->OpenFile(FileName);
+    };
+    const auto List = [this](QWidget* Window) {
         FChildren.append(Window);
         updateActions();
-        return;
+    };
+
+    if (Name == "HISCORE.DAT") {
+        auto* Window = new TfrmMDIHiScore(MdiArea);
+        Show(Window);
+        Window->OpenFile(FileName);
+        return List(Window);
     }
     if (Ext == "PCX") {
         auto* Window = new TfrmChildPCXImage(MdiArea);
-        Window->setWindowTitle(Caption);
-        updateActions();
+        Show(Window);
         Window->OpenFile(FileName);
-        FChildren.append(Window);
-        updateActions();
-        return;
+        return List(Window);
     }
+    TQuorCustomArchiveClass ArchiveClass = nullptr;
     if (Ext == "SND")
         ArchiveClass = TQuorSoundFile::Create;
     else if (Ext == "VID")
@@ -405,13 +410,11 @@ void TfrmMain::OpenDocument(const std::string& FileName)
     FTempLock->Check();
     auto* Window = new TfrmMDIChildFiles(MdiArea, ArchiveClass);
     Window->FArchive->TempPath = TempPath();
-    Window->setWindowTitle(Caption);
-    updateActions();
+    Show(Window);
     Window->OpenFile(FileName);
     Window->OnOpenEntry = [this](TQuorCustomArchive* Archive, const std::string& EntryFile,
                                  PQuorArchiveEntry Entry) { ChildFilesOpenEntry(Archive, EntryFile, Entry); };
-    FChildren.append(Window);
-    updateActions();
+    List(Window);
 }
 
 void TfrmMain::ChildFilesOpenEntry(TQuorCustomArchive*, const std::string& FileName, PQuorArchiveEntry)
