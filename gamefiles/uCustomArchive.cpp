@@ -265,6 +265,20 @@ std::vector<uint8_t> TQuorCustomArchive::ReadTable(TStream& Stream, int64_t Leng
     return Table;
 }
 
+bool TQuorCustomArchive::ReadCountedTable(TStream& Stream, int64_t RecordLength, TCountedTable& Table)
+{
+    constexpr int64_t HeaderLength = 4;
+    Table.Start = Stream.GetPosition();
+    Table.Length = Stream.GetSize() - Table.Start;
+    if (Table.Length < HeaderLength)
+        return false;
+    uint8_t Header[HeaderLength];
+    Stream.ReadBuffer(Header, HeaderLength);
+    Table.Count = GetLE32(Header);
+    Table.Records = ReadTable(Stream, Table.Length, HeaderLength, Table.Count, RecordLength);
+    return true;
+}
+
 void TQuorCustomArchive::CheckEntryData(int64_t Length) const
 {
     for (size_t I = 0; I < FEntries.size(); ++I) {

@@ -94,6 +94,16 @@ protected:
     // not fit the Length bytes.
     static std::vector<uint8_t> ReadTable(TStream& Stream, int64_t Length, int64_t HeaderLength,
                                           int32_t Count, int64_t RecordLength);
+    // The head of the formats that begin with a 4-byte count (SND, VID):
+    // false when fewer than 4 bytes follow Start (the stream is not
+    // recognised); otherwise the count and its table of RecordLength records.
+    struct TCountedTable {
+        int64_t Start = 0;
+        int64_t Length = 0; // bytes from Start to the end of the stream
+        int32_t Count = 0;
+        std::vector<uint8_t> Records;
+    };
+    static bool ReadCountedTable(TStream& Stream, int64_t RecordLength, TCountedTable& Table);
     // Refuses entries whose stored data leave the Length bytes; runs before
     // any working file is written.
     void CheckEntryData(int64_t Length) const;

@@ -44,17 +44,13 @@ std::string TQuorSoundFile::GetFilter() const
 void TQuorSoundFile::LoadFromStream(TStream& Stream)
 {
     TQuorCustomArchive::LoadFromStream(Stream);
-    const int64_t Start = Stream.GetPosition();
-    const int64_t Length = Stream.GetSize() - Start;
-    if (Length < HeaderLength)
+    TCountedTable Table;
+    if (!ReadCountedTable(Stream, RecordLength, Table))
         return;
-    uint8_t Header[HeaderLength];
-    Stream.ReadBuffer(Header, HeaderLength);
-    const int32_t N = GetLE32(Header);
-
-    std::vector<uint8_t> Table = ReadTable(Stream, Length, HeaderLength, N, RecordLength);
+    const int64_t Length = Table.Length;
+    const int32_t N = Table.Count;
     for (int32_t K = 0; K < N; ++K) {
-        uint8_t* Record = Table.data() + K * RecordLength;
+        uint8_t* Record = Table.Records.data() + K * RecordLength;
         char* Name = reinterpret_cast<char*>(Record);
         NameNulToDot(Name, NameLength);
         const PQuorArchiveEntry Entry = AddTableEntry(Name, NameLength);
@@ -64,7 +60,7 @@ void TQuorSoundFile::LoadFromStream(TStream& Stream)
         Entry->Offset = GetLE32(Record + OffsetField);
     }
     CheckEntryData(Length);
-    ReadEntries(Stream, Start);
+    ReadEntries(Stream, Table.Start);
 }
 
 void TQuorSoundFile::SaveToStream(TStream& Stream)

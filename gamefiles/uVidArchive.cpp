@@ -29,18 +29,14 @@ std::string TQuorVideoFile::GetFilter() const
 void TQuorVideoFile::LoadFromStream(TStream& Stream)
 {
     TQuorCustomArchive::LoadFromStream(Stream);
-    const int64_t Start = Stream.GetPosition();
-    const int64_t Length = Stream.GetSize() - Start;
-    if (Length < HeaderLength)
+    TCountedTable Table;
+    if (!ReadCountedTable(Stream, RecordLength, Table))
         return;
-    uint8_t Header[HeaderLength];
-    Stream.ReadBuffer(Header, HeaderLength);
-    const int32_t N = GetLE32(Header);
-
-    std::vector<uint8_t> Table = ReadTable(Stream, Length, HeaderLength, N, RecordLength);
+    const int64_t Length = Table.Length;
+    const int32_t N = Table.Count;
     PQuorArchiveEntry Previous = nullptr;
     for (int32_t K = 0; K < N; ++K) {
-        const uint8_t* Record = Table.data() + K * RecordLength;
+        const uint8_t* Record = Table.Records.data() + K * RecordLength;
         const PQuorArchiveEntry Entry = AddTableEntry(reinterpret_cast<const char*>(Record), NameLength);
         const std::string Name = EntryName(*Entry);
         DoProgress(Name, psReadHeader, K + 1, N);
@@ -71,7 +67,7 @@ void TQuorVideoFile::LoadFromStream(TStream& Stream)
         Previous->Size = static_cast<int32_t>(Length - Previous->Offset);
     }
     CheckEntryData(Length);
-    ReadEntries(Stream, Start);
+    ReadEntries(Stream, Table.Start);
 }
 
 void TQuorVideoFile::SaveToStream(TStream& Stream)
