@@ -16,6 +16,11 @@ int main(int argc, char* argv[])
     auto Main = std::make_unique<TfrmMain>();
     auto AboutBox = std::make_unique<TfrmAboutBox>(Main.get());
     frmAboutBox = AboutBox.get();
+    // The loop ends when the main window closes, not when the platform counts
+    // the last window gone: a dialog shown once may hold that count open.
+    Application.setQuitOnLastWindowClosed(false);
+    QObject::connect(Main.get(), &TfrmMain::Closed, &Application, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     Main->show();
     const int Result = Application.exec();
     frmAboutBox = nullptr;

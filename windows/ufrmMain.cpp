@@ -311,6 +311,7 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
         throw;
     }
     Event->accept();
+    emit Closed();
 }
 
 TfrmMDIChild* TfrmMain::CreateTextChild(const QString& Caption)

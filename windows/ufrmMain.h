@@ -52,6 +52,11 @@ public:
     // File > Open with the chosen path, as if picked in the open dialog.
     void OpenFiles(const QStringList& FileNames);
 
+signals:
+    // The window has accepted a close: the program is to end now.
+    void Closed();
+
+public:
     std::string FAppPath;
     // Every document window opened without an error; only its length is used.
     QList<QPointer<QWidget>> FChildren;

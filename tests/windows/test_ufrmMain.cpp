@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolBar>
 
@@ -348,6 +349,7 @@ TEST_F(MainWindow, CancelledSaveDialogKeepsTheProgramAndTheChanges)
     auto* Files = qobject_cast<TfrmMDIChildFiles*>(Main->MdiArea->subWindowList().first()->widget());
     ASSERT_NE(Files, nullptr);
     Files->SetModified();
+    QSignalSpy Closed(Main.get(), &TfrmMain::Closed);
 
     QTimer::singleShot(0, [] {
         auto* Dialog = qobject_cast<TfrmSaveDialog*>(QApplication::activeModalWidget());
@@ -356,6 +358,7 @@ TEST_F(MainWindow, CancelledSaveDialogKeepsTheProgramAndTheChanges)
     });
     EXPECT_FALSE(Main->close());
     EXPECT_TRUE(Main->isVisible());
+    EXPECT_EQ(Closed.count(), 0);
     EXPECT_EQ(Main->MdiArea->subWindowList().size(), 1);
     EXPECT_EQ(ReadFileBytes(Path), LodArchive({{"a.txt", BytesOf("hello")}}));
 }
@@ -384,13 +387,18 @@ TEST_F(MainWindow, CloseIsRefusedWhileAnOperationRuns)
     const std::string Path = Dir / "busy.lod";
     WriteFileBytes(Path, LodArchive({{"a.txt", BytesOf("hello")}}));
     Main->OpenDocument(Path);
+    // The program's loop ends on this signal, so it comes only with a close
+    // that was accepted.
+    QSignalSpy Closed(Main.get(), &TfrmMain::Closed);
     {
         TProgressScope Running; // as during a load, save, add or extract
         EXPECT_FALSE(Main->close());
         EXPECT_TRUE(Main->isVisible());
         EXPECT_EQ(Main->MdiArea->subWindowList().size(), 1);
     }
+    EXPECT_EQ(Closed.count(), 0);
     EXPECT_TRUE(Main->close());
+    EXPECT_EQ(Closed.count(), 1);
     QApplication::processEvents();
     EXPECT_TRUE(Main->MdiArea->subWindowList().isEmpty());
 }
