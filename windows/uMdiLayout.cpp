@@ -47,6 +47,17 @@ void TileSubWindows(QMdiArea* Area, Qt::Orientation Orientation)
     ArrangeMinimizedSubWindows(Area);
 }
 
+void CascadeSubWindows(QMdiArea* Area)
+{
+    // The area cascades in its activation order and leaves the stacking as
+    // it was, so a window in front could cover the title bars of the ones
+    // placed after it; in stacking order every title bar stays in sight.
+    const QMdiArea::WindowOrder Order = Area->activationOrder();
+    Area->setActivationOrder(QMdiArea::StackingOrder);
+    Area->cascadeSubWindows();
+    Area->setActivationOrder(Order);
+}
+
 void ArrangeMinimizedSubWindows(QMdiArea* Area)
 {
     const QRect Rect = Area->viewport()->rect();

@@ -10,5 +10,9 @@ class QMdiArea;
 // the area's full width (Horizontal), or side by side, each its full height
 // (Vertical). Minimised windows keep their place along the bottom edge.
 void TileSubWindows(QMdiArea* Area, Qt::Orientation Orientation);
+// Cascades the child windows from the back to the front, so that each window
+// shows its title bar below the one before it and the active window ends in
+// front.
+void CascadeSubWindows(QMdiArea* Area);
 // Lines the minimised child windows up along the area's bottom edge.
 void ArrangeMinimizedSubWindows(QMdiArea* Area);

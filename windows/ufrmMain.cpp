@@ -175,7 +175,7 @@ void TfrmMain::createActions()
     connect(EditPaste1, &QAction::triggered, this, [] { EditCommand(QApplication::focusWidget(), eaPaste); });
 
     WindowCascade1 = MakeAction(this, "&Cascade", "Cascade", {}, Glyph(gCascade));
-    connect(WindowCascade1, &QAction::triggered, MdiArea, &QMdiArea::cascadeSubWindows);
+    connect(WindowCascade1, &QAction::triggered, this, [this] { CascadeSubWindows(MdiArea); });
     WindowTileHorizontal1 =
         MakeAction(this, "Tile &Horizontally", "Tile Horizontally", {}, Glyph(gTileHorizontal));
     connect(WindowTileHorizontal1, &QAction::triggered, this,

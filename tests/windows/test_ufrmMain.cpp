@@ -478,3 +478,22 @@ TEST_F(MainWindow, TilingSharesTheAreaButKeepsEveryWindowsMinimumSize)
         EXPECT_GE(Sub->height(), Sub->minimumSizeHint().height());
     }
 }
+
+TEST_F(MainWindow, CascadeLeavesEveryTitleBarInSightWithTheActiveWindowInFront)
+{
+    for (int I = 0; I < 3; ++I)
+        Main->CreateTextChild(QString("text%1").arg(I));
+    Main->resize(900, 600);
+    QApplication::processEvents();
+    const QList<QMdiSubWindow*> Created = Main->MdiArea->subWindowList();
+    Main->MdiArea->setActiveSubWindow(Created.first());
+    Main->WindowCascade1->trigger();
+    const QList<QMdiSubWindow*> Stack = Main->MdiArea->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_EQ(Stack.size(), 3);
+    EXPECT_EQ(Stack.last(), Created.first());
+    // Each window lies below and right of the one behind it.
+    for (int I = 1; I < Stack.size(); ++I) {
+        EXPECT_GT(Stack[I]->y(), Stack[I - 1]->y());
+        EXPECT_GT(Stack[I]->x(), Stack[I - 1]->x());
+    }
+}
