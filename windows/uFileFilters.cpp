@@ -1,5 +1,9 @@
 #include "windows/uFileFilters.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QFileDialog>
+
 QStringList QtNameFilters(const std::string& Filter, bool DetailsHidden)
 {
     const QStringList Parts = QString::fromStdString(Filter).split('|');
@@ -19,4 +23,15 @@ QStringList QtNameFilters(const std::string& Filter, bool DetailsHidden)
 QString QtNameFilter(const std::string& Filter)
 {
     return QtNameFilters(Filter).join(";;");
+}
+
+QFileDialog* NewKeptFileDialog(QWidget* Owner)
+{
+    auto* Dialog = new QFileDialog(Owner);
+    QObject::connect(Dialog, &QDialog::finished, Dialog, [Dialog] {
+        for (QCompleter* Completer : Dialog->findChildren<QCompleter*>())
+            if (QAbstractItemView* List = Completer->popup())
+                List->hide();
+    });
+    return Dialog;
 }

@@ -3,6 +3,7 @@
 #include "gamefiles/uErrors.h"
 #include "gamefiles/uNames.h"
 #include "gamefiles/uStreams.h"
+#include "windows/uFileFilters.h"
 #include "windows/uForms.h"
 
 #include <QBuffer>
@@ -181,13 +182,13 @@ void TfrmChildPCXImage::CreateTools()
 
 void TfrmChildPCXImage::CreateDialogs()
 {
-    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1 = NewKeptFileDialog(this);
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     SaveDialog1->setNameFilter(BitmapFilter);
     SaveDialog1->setDefaultSuffix("bmp"); // the overwrite question is on by default
 
-    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1 = NewKeptFileDialog(this);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenDialog1->setNameFilter(BitmapFilter);

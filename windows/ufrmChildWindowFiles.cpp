@@ -4,6 +4,7 @@
 #include "windows/ufrmChildWindowFiles.h"
 
 #include "gamefiles/uNames.h"
+#include "windows/uFileFilters.h"
 #include "windows/uForms.h"
 #include "windows/uScopeGuards.h"
 #include "windows/ufrmProgress.h"
@@ -168,7 +169,7 @@ void TfrmMDIChildFiles::CreateForm()
     Layout->addWidget(Panel1);
     Layout->addWidget(lbFiles, 1);
 
-    dlgOpen = new QFileDialog(this);
+    dlgOpen = NewKeptFileDialog(this);
 
     connect(sbtnSave, &QToolButton::clicked, this, [this] { sbtnSaveClick(); });
 }

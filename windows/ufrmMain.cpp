@@ -80,7 +80,7 @@ TfrmMain::TfrmMain(const std::string& AppPath, QWidget* Parent) : QMainWindow(Pa
     setCentralWidget(MdiArea);
     statusBar(); // one simple panel showing the long hints
 
-    OpenDialog = new QFileDialog(this);
+    OpenDialog = NewKeptFileDialog(this);
     OpenDialog->setFileMode(QFileDialog::AnyFile);
     OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog->setOption(QFileDialog::HideNameFilterDetails);
