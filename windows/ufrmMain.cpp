@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -331,7 +332,15 @@ void TfrmMain::FileOpen1Execute()
 {
     if (OpenDialog->exec() != QDialog::Accepted)
         return;
-    OpenFiles(OpenDialog->selectedFiles().mid(0, 1));
+    const QStringList Chosen = OpenDialog->selectedFiles().mid(0, 1);
+    // The next use starts where this one ended: in the chosen file's folder,
+    // with its name (a typed full path leaves the dialog's folder as it was).
+    if (!Chosen.isEmpty()) {
+        const QFileInfo File(Chosen.first());
+        OpenDialog->setDirectory(File.absolutePath());
+        OpenDialog->selectFile(File.fileName());
+    }
+    OpenFiles(Chosen);
 }
 
 void TfrmMain::OpenFiles(const QStringList& FileNames)

@@ -70,6 +70,9 @@ TEST(MainWindowRoad, OpenExtractReplaceCloseAllSavesAndCleansUp)
     auto* Window = qobject_cast<TfrmMDIChildFiles*>(Main.MdiArea->subWindowList().first()->widget());
     ASSERT_NE(Window, nullptr);
     EXPECT_EQ(Window->windowTitle(), "game.lod");
+    // The one open dialog starts the next time where this one ended.
+    EXPECT_EQ(Main.OpenDialog->directory().absolutePath() + "/", QString::fromStdString(Data.Path()));
+    EXPECT_EQ(Main.OpenDialog->selectedFiles().value(0), QString::fromStdString(Archive));
     EXPECT_EQ(Main.FChildren.size(), 1);
     EXPECT_TRUE(Main.actCloseAll->isEnabled());
     const std::string WorkDir = Window->FArchive->WorkDir();
