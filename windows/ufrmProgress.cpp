@@ -49,6 +49,10 @@ TfrmProgress::TfrmProgress(QWidget* Owner)
     lbCount = MakeLabel(this, {264, 8, 107, 13}, "", true, Qt::AlignRight);
     Label1 = MakeLabel(this, {16, 24, 63, 13}, "File name:", true, Qt::AlignLeft);
     lbFileName = MakeLabel(this, {80, 24, 289, 13}, "", false, Qt::AlignLeft);
+    // The caption labels are wider than designed so that their bold texts fit;
+    // the values keep a gap after them.
+    lbStatus->setIndent(4);
+    lbFileName->setIndent(4);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setGeometry(16, 48, 353, 17);
     ProgressBar1->setRange(0, FMax);
