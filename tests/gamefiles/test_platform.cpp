@@ -147,7 +147,7 @@ TEST(Names, CaseInsensitiveComparisonAndPaths)
         const char* B;
         bool Same;
     } Cases[] = {
-        {"H3BITMAP.LOD", "h3bitmap.lod", true},
+        {"GAMEDATA.LOD", "gamedata.lod", true},
         {"Ärger.txt", "äRGER.TXT", true},
         {"a.txt", "b.txt", false},
         {"\xC4rger", "\xE4rger", true}, // Latin-1 bytes fold too

@@ -48,7 +48,7 @@ TEST(ChildMessages, FileNameTravelsWithItsLengthAndBytes)
 {
     const std::string Long = "/data/" + std::string(1500, 'x') + ".lod"; // past the 1024-byte buffer
     for (const std::string& Path :
-         {std::string("/games/Data/H3bitmap.LOD"), std::string("/d/\xE9t\xE9.snd"), Long}) {
+         {std::string("/games/Data/Gamedata.LOD"), std::string("/d/\xE9t\xE9.snd"), Long}) {
         TFakeDocument Doc(Path, 1);
         std::string Got;
         GetChildFileName(&Doc, Got);
