@@ -45,6 +45,13 @@ intptr_t Perform(QWidget* Window, uint32_t Msg, uintptr_t WParam, intptr_t LPara
     return Message.Result;
 }
 
+QWidget* FormWindow(QWidget* Form)
+{
+    if (auto* Sub = qobject_cast<QMdiSubWindow*>(Form->parentWidget()))
+        return Sub;
+    return Form;
+}
+
 bool IsChildModified(QWidget* Window)
 {
     return Perform(Window, WM_CHILD_ISMODIFIED) == 1;

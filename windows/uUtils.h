@@ -51,6 +51,10 @@ protected:
 // the message to the form it holds.
 intptr_t Perform(QWidget* Window, uint32_t Msg, uintptr_t WParam = 0, intptr_t LParam = 0);
 
+// The window that holds Form on screen: its MDI sub-window, or Form itself
+// when it stands alone. Closing, restoring and activating go to it.
+QWidget* FormWindow(QWidget* Form);
+
 // True exactly when the window answers WM_CHILD_ISMODIFIED with 1.
 bool IsChildModified(QWidget* Window);
 void CloseChild(QWidget* Window);

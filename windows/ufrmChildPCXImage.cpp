@@ -335,10 +335,7 @@ void TfrmChildPCXImage::HandleChildMessage(TMessage& Message)
         Message.Result = FModified ? 1 : 0;
         break;
     case WM_CHILD_CLOSE:
-        if (auto* Sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            Sub->close();
-        else
-            close();
+        FormWindow(this)->close();
         break;
     case WM_CHILD_SAVE:
         sbtnSaveClick();

@@ -397,14 +397,6 @@ void TfrmMDIChildFiles::closeEvent(QCloseEvent* Event)
     Event->accept();
 }
 
-QWidget* TfrmMDIChildFiles::CloseTarget()
-{
-    // Closing the sub-window closes the form inside it, and frees both.
-    if (auto* Sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        return Sub;
-    return this;
-}
-
 // ---- messages ----
 
 void TfrmMDIChildFiles::HandleChildMessage(TMessage& Message)
@@ -423,7 +415,8 @@ void TfrmMDIChildFiles::HandleChildMessage(TMessage& Message)
         // display of errors that the close event would reach.
         FCloseByMessage = true;
         FCloseError = nullptr;
-        CloseTarget()->close();
+        // Closing the sub-window closes the form inside it, and frees both.
+        FormWindow(this)->close();
         FCloseByMessage = false;
         if (std::exception_ptr Error = std::exchange(FCloseError, nullptr))
             std::rethrow_exception(Error);

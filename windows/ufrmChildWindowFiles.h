@@ -145,7 +145,6 @@ private:
     void FormResize();
     void OpenCurrentEntry();
     void DoBeforeSave();
-    QWidget* CloseTarget();
     bool HandleShortcut(QKeyEvent* Event, bool Run);
     QMessageBox::StandardButton
     ShowMessage(const QString& Text, const QString& Caption, QMessageBox::Icon Icon,

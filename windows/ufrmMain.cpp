@@ -8,6 +8,7 @@
 #include "windows/uGlyphs.h"
 #include "windows/uMdiLayout.h"
 #include "windows/uTempFolder.h"
+#include "windows/uUtils.h"
 #include "windows/ufrmAbout.h"
 #include "windows/ufrmChildHiScore.h"
 #include "windows/ufrmChildPCXImage.h"
@@ -349,7 +350,7 @@ void TfrmMain::OpenFiles(const QStringList& FileNames)
     for (const QString& Name : FileNames) {
         const std::string FileName = Name.toStdString();
         if (QWidget* Open = FindOpenDocument(Forms, FileName)) {
-            QWidget* Window = Open->parentWidget() != nullptr ? Open->parentWidget() : Open;
+            QWidget* Window = FormWindow(Open);
             if (Window->isMinimized())
                 Window->showNormal();
             if (auto* Sub = qobject_cast<QMdiSubWindow*>(Window))
