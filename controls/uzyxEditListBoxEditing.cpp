@@ -37,8 +37,9 @@ void TZyxCustomEditListBox::UpdateEditRect()
 
 void TZyxCustomEditListBox::BeginEditItem()
 {
+    // A list that was never shown has no window to edit in yet.
     const int Index = ItemIndex();
-    if (Index < 0 || !FEditor || FReadOnly)
+    if (Index < 0 || !testAttribute(Qt::WA_WState_Created) || FReadOnly)
         return;
     // An edit already open survives a start-over that fails or is refused.
     const bool WasEditing = FEditing;
