@@ -38,30 +38,31 @@ void TZyxCustomEditListBox::UpdateEditRect()
 void TZyxCustomEditListBox::BeginEditItem()
 {
     // A list that was never shown has no window to edit in yet.
-    const int Index = ItemIndex();
-    if (Index < 0 || !testAttribute(Qt::WA_WState_Created) || FReadOnly)
+    if (ItemIndex() < 0 || !testAttribute(Qt::WA_WState_Created) || FReadOnly)
         return;
     // An edit already open survives a start-over that fails or is refused.
     const bool WasEditing = FEditing;
     FEditing = true;
-    const QString Text = FItems.Strings(Index);
     int SelStart = 0;
-    int SelLength = int(Text.size());
+    int SelLength = int(FItems.Strings(ItemIndex()).size());
     if (OnBeginEditItem) {
         try {
-            OnBeginEditItem(this, Index, FEditing, SelStart, SelLength);
+            OnBeginEditItem(this, ItemIndex(), FEditing, SelStart, SelLength);
         } catch (...) {
             FEditing = WasEditing;
             throw;
         }
     }
-    if (!FEditing) {
+    // The handler may have moved the current item or changed its text.
+    const int Index = ItemIndex();
+    if (!FEditing || Index < 0) {
         FEditing = WasEditing;
         return;
     }
     TPaintLockGuard Lock(*this);
     UpdateEditRect();
     FEditItem = QPersistentModelIndex(model()->index(Index, 0));
+    const QString Text = FItems.Strings(Index);
     FEditor->setGeometry(FEditRect);
     FEditor->setText(Text);
     FEditor->show();
