@@ -300,6 +300,7 @@ private:
     int FLastIndex = -1;
     TZyxEditListBoxInplaceEditor* FEditor = nullptr;
     bool FEditing = false;
+    bool FPlacingEditor = false; // BeginEditItem lays the editor over the item
     QRect FEditRect;
     int FPaintLock = 0;
 

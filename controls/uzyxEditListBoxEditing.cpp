@@ -8,6 +8,8 @@
 
 #include "controls/uzyxEditListBoxInplaceEditor.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 namespace {
@@ -38,7 +40,12 @@ void TZyxCustomEditListBox::UpdateEditRect()
 void TZyxCustomEditListBox::BeginEditItem()
 {
     // A list that was never shown has no window to edit in yet.
-    if (ItemIndex() < 0 || !testAttribute(Qt::WA_WState_Created) || FReadOnly)
+    if (!testAttribute(Qt::WA_WState_Created))
+        return;
+    // Items added from code are laid out later, and a scroll bar that this
+    // brings up resizes the viewport, which ends an edit: lay them out first.
+    executeDelayedItemsLayout();
+    if (ItemIndex() < 0 || FReadOnly)
         return;
     // An edit already open survives a start-over that fails or is refused.
     const bool WasEditing = FEditing;
@@ -60,6 +67,9 @@ void TZyxCustomEditListBox::BeginEditItem()
         return;
     }
     TPaintLockGuard Lock(*this);
+    // Items the handler added are laid out while the editor is placed; the
+    // resize this may bring has no open edit to end yet.
+    const QScopedValueRollback<bool> Placing(FPlacingEditor, true);
     UpdateEditRect();
     FEditItem = QPersistentModelIndex(model()->index(Index, 0));
     const QString Text = FItems.Strings(Index);

@@ -1,6 +1,8 @@
-// Edits begun from code: with a begin handler that changes the list, and on
-// a list that has no window yet.
+// Edits begun from code: right after items were added, with a begin handler
+// that changes the list, and on a list that has no window yet.
 #include "EditListBoxFixture.h"
+
+#include <QScrollBar>
 
 #include <functional>
 
@@ -17,6 +19,60 @@ protected:
 
     std::vector<std::string> Ends;
 };
+
+TEST_F(BeginFromCodeTest, EditBegunWhileNewItemsAreStillToBeLaidOutWorksLikeF2)
+{
+    // Enough items for the scroll bar, added before the list had a chance to
+    // lay them out: right before the edit, or by the begin handler.
+    const auto AddItems = [this] {
+        for (int I = 1; I < 40; ++I)
+            List->Items().Add(QString("item %1").arg(I));
+    };
+    // A handler that shows a message box lets the event loop run.
+    const auto RunEvents = [] { QCoreApplication::processEvents(); };
+    const auto Nothing = [] {};
+    struct TCase {
+        const char* Name;
+        bool AddBefore;
+        std::function<void()> InHandler;
+        int KeyCode;
+        QString Stored;
+        std::vector<std::string> Ends;
+    } Cases[] = {
+        {"Enter stores the typed text", true, Nothing, Qt::Key_Return, "typed", {"0 typed"}},
+        {"Esc drops it", true, Nothing, Qt::Key_Escape, "item 0", {}},
+        {"the begin handler runs the event loop", true, RunEvents, Qt::Key_Return, "typed", {"0 typed"}},
+        {"the begin handler adds the items", false, AddItems, Qt::Key_Return, "typed", {"0 typed"}},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Ends.clear();
+        List->Clear();
+        Fill({"item 0"});
+        List->SetItemIndex(0);
+        Settle();
+        ASSERT_FALSE(List->verticalScrollBar()->isVisible());
+        List->OnBeginEditItem = [&](TZyxCustomEditListBox*, int, bool&, int&, int&) { Case.InHandler(); };
+        if (Case.AddBefore)
+            AddItems();
+        List->BeginEditItem();
+        EXPECT_TRUE(List->Editor()->isVisible());
+        EXPECT_TRUE(List->Editing());
+        Settle();
+        ASSERT_TRUE(List->verticalScrollBar()->isVisible());
+        EXPECT_TRUE(List->Editing()) << "the layout that followed ended the edit";
+        EXPECT_TRUE(List->Editor()->isVisible());
+        EXPECT_TRUE(List->Editor()->hasFocus());
+        EXPECT_EQ(List->Editor()->geometry(), ItemRect(0).adjusted(2, 2, -2, -2));
+        Type("typed");
+        Key(Case.KeyCode);
+        EXPECT_FALSE(List->Editing());
+        EXPECT_FALSE(List->Editor()->isVisible());
+        EXPECT_EQ(Text(0), Case.Stored);
+        EXPECT_EQ(Ends, Case.Ends);
+        EXPECT_TRUE(List->hasFocus());
+    }
+}
 
 TEST_F(BeginFromCodeTest, EditorTakesTheCurrentItemAndTextThatTheBeginHandlerLeaves)
 {
