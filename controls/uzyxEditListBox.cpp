@@ -313,7 +313,7 @@ void TZyxCustomEditListBox::DblClick()
 
 void TZyxCustomEditListBox::Resize()
 {
-    if (FEditing)
+    if (FEditing && !FPlacingEditor)
         EndEditItem(false);
     if (OnResize)
         OnResize(this);

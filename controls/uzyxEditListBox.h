@@ -224,7 +224,9 @@ public:
 
     // --- In-place editing ------------------------------------------------------
     // Opens the editor over the current item (fires OnBeginEditItem); a call
-    // during an edit starts it over and drops the typed text.
+    // during an edit starts it over and drops the typed text. The editor takes
+    // the current item and its text as the handler leaves them. Does nothing
+    // on a list that has no window yet (one that was never shown).
     void BeginEditItem();
     // Ends the open edit: Cancel drops the typed text; otherwise a changed text
     // goes through OnEndEditItem, which may refuse, and is stored into the
@@ -298,6 +300,7 @@ private:
     int FLastIndex = -1;
     TZyxEditListBoxInplaceEditor* FEditor = nullptr;
     bool FEditing = false;
+    bool FPlacingEditor = false; // BeginEditItem lays the editor over the item
     QRect FEditRect;
     int FPaintLock = 0;
 

@@ -8,6 +8,8 @@
 
 #include "controls/uzyxEditListBoxInplaceEditor.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 namespace {
@@ -37,30 +39,40 @@ void TZyxCustomEditListBox::UpdateEditRect()
 
 void TZyxCustomEditListBox::BeginEditItem()
 {
-    const int Index = ItemIndex();
-    if (Index < 0 || !FEditor || FReadOnly)
+    // A list that was never shown has no window to edit in yet.
+    if (!testAttribute(Qt::WA_WState_Created))
+        return;
+    // Items added from code are laid out later, and a scroll bar that this
+    // brings up resizes the viewport, which ends an edit: lay them out first.
+    executeDelayedItemsLayout();
+    if (ItemIndex() < 0 || FReadOnly)
         return;
     // An edit already open survives a start-over that fails or is refused.
     const bool WasEditing = FEditing;
     FEditing = true;
-    const QString Text = FItems.Strings(Index);
     int SelStart = 0;
-    int SelLength = int(Text.size());
+    int SelLength = int(FItems.Strings(ItemIndex()).size());
     if (OnBeginEditItem) {
         try {
-            OnBeginEditItem(this, Index, FEditing, SelStart, SelLength);
+            OnBeginEditItem(this, ItemIndex(), FEditing, SelStart, SelLength);
         } catch (...) {
             FEditing = WasEditing;
             throw;
         }
     }
-    if (!FEditing) {
+    // The handler may have moved the current item or changed its text.
+    const int Index = ItemIndex();
+    if (!FEditing || Index < 0) {
         FEditing = WasEditing;
         return;
     }
     TPaintLockGuard Lock(*this);
+    // Items the handler added are laid out while the editor is placed; the
+    // resize this may bring has no open edit to end yet.
+    const QScopedValueRollback<bool> Placing(FPlacingEditor, true);
     UpdateEditRect();
     FEditItem = QPersistentModelIndex(model()->index(Index, 0));
+    const QString Text = FItems.Strings(Index);
     FEditor->setGeometry(FEditRect);
     FEditor->setText(Text);
     FEditor->show();
