@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int32_t EntryCount = 10000;
-constexpr int Runs = 3;
+constexpr int Runs = 5;
 
 void Put32(std::vector<char>& Out, int32_t Value)
 {
@@ -150,10 +150,11 @@ int main(int argc, char** argv)
     const double Overhead = T.WindowOpen - T.BareLoad;
     std::printf("archive of %d entries, best of %d runs\n", int(EntryCount), Runs);
     std::printf("bare load                 %8.1f ms\n", T.BareLoad);
-    std::printf("window open (load+fill+paint) %8.1f ms   overhead %6.1f ms = %5.1f%% of the bare load\n",
-                T.WindowOpen, Overhead, 100.0 * Overhead / T.BareLoad);
-    std::printf("load with progress dialog %8.1f ms = %5.1f%% above the bare load\n", T.ProgressLoad,
-                100.0 * (T.ProgressLoad - T.BareLoad) / T.BareLoad);
+    std::printf("window open (load+fill+paint) %8.1f ms   overhead %6.1f ms = %5.1f%% of the bare load"
+                " (%.2fx)\n",
+                T.WindowOpen, Overhead, 100.0 * Overhead / T.BareLoad, T.WindowOpen / T.BareLoad);
+    std::printf("load with progress dialog %8.1f ms = %5.1f%% above the bare load (%.2fx)\n", T.ProgressLoad,
+                100.0 * (T.ProgressLoad - T.BareLoad) / T.BareLoad, T.ProgressLoad / T.BareLoad);
     std::printf("window open over the load with progress %6.1f ms = %5.1f%% of the bare load\n",
                 T.WindowOpen - T.ProgressLoad, 100.0 * (T.WindowOpen - T.ProgressLoad) / T.BareLoad);
     std::printf("list fill alone           %8.1f ms = %5.1f%% of the bare load\n", T.Fill,

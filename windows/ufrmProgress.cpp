@@ -83,31 +83,65 @@ QString TfrmProgress::StageText(TQuorProgressStage Stage)
 void TfrmProgress::UpdateProgress(const std::string& FileName, TQuorProgressStage Stage, int32_t Position,
                                   int32_t Max)
 {
-    lbFileName->setText(QFile::decodeName(QByteArray::fromStdString(FileName)));
-    lbStatus->setText(StageText(Stage));
-    lbCount->setText(Stage == psPreparing ? QString()
-                                          : QString::fromStdString(Format("%d from %d", Position, Max)));
-
-    // The position is set while the previous range still holds, and then the
-    // new range; each clamps the position into itself, so the first report of
-    // a new range shows no further than the old range allowed.
-    int Value = std::clamp<int>(Position, 0, std::max(FMax, 0));
+    const bool StageChanged = !FEventsRun.isValid() || Stage != FStage;
+    // The position is taken while the previous range still holds, and then
+    // the new range; each clamps the position into itself, so the first report
+    // of a new range shows no further than the old range allowed.
+    FValue = std::clamp<int>(Position, 0, std::max(FMax, 0));
     FMax = Max;
-    Value = std::clamp<int>(Value, 0, std::max(FMax, 0));
-    ProgressBar1->setRange(0, std::max(FMax, 1));
-    ProgressBar1->setValue(Value);
+    FValue = std::clamp<int>(FValue, 0, std::max(FMax, 0));
+    FFileName = FileName;
+    FStage = Stage;
+    FPosition = Position;
+    FReportShown = false;
 
     // Pending events run at the first report of every stage, at its last and
     // otherwise every few milliseconds: an archive of thousands of entries
     // reports tens of thousands of times, and running the event loop for each
     // report would cost more than the load itself. The dialog and the other
     // windows still repaint and take input many times a second.
-    const bool StageChanged = !FEventsRun.isValid() || Stage != FLastStage;
-    FLastStage = Stage;
     if (StageChanged || Position >= Max || FEventsRun.elapsed() >= EventInterval) {
+        ShowReport();
         QCoreApplication::processEvents();
         FEventsRun.start();
+    } else if (!FShowQueued) {
+        // A stage may end without a report at its maximum (an extraction ends
+        // at one below): whatever event loop runs next shows the report.
+        FShowQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                FShowQueued = false;
+                ShowReport();
+            },
+            Qt::QueuedConnection);
     }
+}
+
+void TfrmProgress::ShowReport()
+{
+    if (FReportShown)
+        return;
+    FReportShown = true;
+    lbFileName->setText(QFile::decodeName(QByteArray::fromStdString(FFileName)));
+    lbStatus->setText(StageText(FStage));
+    lbCount->setText(FStage == psPreparing ? QString()
+                                           : QString::fromStdString(Format("%d from %d", FPosition, FMax)));
+    // The bar repaints at once when its value moves by a pixel; here it is
+    // painted with the labels instead, in a paint that may be under way.
+    ProgressBar1->setUpdatesEnabled(false);
+    ProgressBar1->setRange(0, std::max(FMax, 1));
+    ProgressBar1->setValue(FValue);
+    ProgressBar1->setUpdatesEnabled(true);
+}
+
+bool TfrmProgress::event(QEvent* Event)
+{
+    // Whatever paints the dialog between two event runs (a repaint from code,
+    // a grab, a window uncovered) shows the latest report.
+    if (Event->type() == QEvent::UpdateRequest || Event->type() == QEvent::Paint)
+        ShowReport();
+    return QWidget::event(Event);
 }
 
 TQuorProgressEvent TfrmProgress::ProgressEvent()

@@ -20,8 +20,10 @@ class TfrmProgress : public QWidget {
 public:
     explicit TfrmProgress(QWidget* Owner = nullptr);
 
-    // Shows a report; pending events run at the first and the last report of
-    // every stage and at least every few milliseconds in between.
+    // Takes a report; pending events run at the first and the last report of
+    // every stage and at least every few milliseconds in between. The labels
+    // and the bar show the latest report whenever the dialog paints: they take
+    // it before pending events run and before anything paints the dialog.
     void UpdateProgress(const std::string& FileName, TQuorProgressStage Stage, int32_t Position, int32_t Max);
     // Bound to this dialog, for an archive's OnProgress.
     TQuorProgressEvent ProgressEvent();
@@ -36,15 +38,26 @@ public:
     QProgressBar* ProgressBar1;
 
 protected:
+    bool event(QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
 
 private:
+    // Puts the latest report on the labels and the bar, if they lack it.
+    void ShowReport();
+
+    // The latest report. Setting the texts and the bar for every report
+    // would slow a load by half; only what is painted is seen.
+    std::string FFileName;
+    TQuorProgressStage FStage = psPreparing;
+    int32_t FPosition = 0;
     // The bar's range as the operation set it; a range of 0..0 is drawn as
     // an empty bar, not as a busy indicator.
     int FMax = 100;
+    int FValue = 0; // the bar's position
+    bool FReportShown = true;
+    bool FShowQueued = false; // a ShowReport waits for the next event run
     static constexpr int EventInterval = 15; // milliseconds between event runs
     QElapsedTimer FEventsRun;
-    TQuorProgressStage FLastStage = psPreparing;
 };
 
 // The dialog of the running operation; empty between operations.
