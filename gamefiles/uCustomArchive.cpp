@@ -371,19 +371,27 @@ void TQuorCustomArchive::WriteArchive(TStream& Stream, int64_t HeaderLength, int
         TQuorArchiveEntry& E = *Slot.Entry;
         DoProgress(EntryName(E), psWriteData, I + 1, N);
         Data.LoadFromFile(GetWorkFileName(&E));
-        const int64_t Offset = Stream.GetPosition() - Start;
-        if (Offset + Data.GetSize() > MaxArchiveEnd)
+        const auto RefuseEnd = [&] {
             throw EFormatError(Format("The data of entry %d (\"%s\") would end beyond byte %lld, the most an "
                                       "archive can address.",
                                       I + 1, EntryName(E).c_str(), static_cast<long long>(MaxArchiveEnd)));
+        };
+        const int64_t Offset = Stream.GetPosition() - Start;
+        // Data stored as they are can be measured before they are written;
+        // packed data only once packed. Either way the size must fit its field.
+        if (!PacksData(E) && Offset + Data.GetSize() > MaxArchiveEnd)
+            RefuseEnd();
+        if (Data.GetSize() > MaxArchiveEnd)
+            throw EFormatError(
+                Format("Entry %d (\"%s\") holds %lld bytes, more than its size can state (%lld).", I + 1,
+                       EntryName(E).c_str(), static_cast<long long>(Data.GetSize()),
+                       static_cast<long long>(MaxArchiveEnd)));
         E.Offset = static_cast<int32_t>(Offset);
         E.Size = static_cast<int32_t>(Data.GetSize());
         Data.SetPosition(0);
         WriteEntryData(Stream, E, Data);
         if (Stream.GetPosition() - Start > MaxArchiveEnd)
-            throw EFormatError(Format("The data of entry %d (\"%s\") would end beyond byte %lld, the most an "
-                                      "archive can address.",
-                                      I + 1, EntryName(E).c_str(), static_cast<long long>(MaxArchiveEnd)));
+            RefuseEnd();
     }
 
     Stream.SetPosition(Start + HeaderLength);
