@@ -7,7 +7,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -52,10 +51,7 @@ using TBlock = std::unique_ptr<uint8_t, TFreeBlock>;
 void WriteWorkFile(const std::string& Path, const uint8_t* Data, int64_t Size)
 {
     TFileStream Out(Path, fmCreate);
-    errno = 0;
-    if (Size > 0 && Out.Write(Data, Size) != Size)
-        throw EInOutError(Format("Cannot write file \"%s\". %s", Path.c_str(),
-                                 SysErrorMessage(errno ? errno : EIO).c_str()));
+    Out.WriteBuffer(Data, Size);
 }
 
 constexpr int64_t MaxArchiveEnd = std::numeric_limits<int32_t>::max();
