@@ -1,5 +1,7 @@
 // The body shared by the archive fuzzers: load the bytes into a fresh
-// temporary folder, save what loaded, and check that nothing left it.
+// temporary folder, save what loaded, and check after each that every working
+// file lies directly inside the working folder and that nothing else was left
+// in the temporary folder.
 #pragma once
 
 #include "gamefiles/uArchives.h"
@@ -7,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,39 @@ inline void Check(bool Condition)
         __builtin_trap();
 }
 
+// A working file lies directly inside WorkDir under a name of its own: not
+// the folder itself, not its parent, not in a folder below it.
+inline void CheckWorkFileName(const TQuorCustomArchive& Archive, const std::string& Path)
+{
+    const std::string& WorkDir = Archive.WorkDir();
+    Check(Path.rfind(WorkDir, 0) == 0);
+    const std::string Name = Path.substr(WorkDir.size());
+    Check(!Name.empty() && Name != "." && Name != "..");
+    Check(Name.find('/') == std::string::npos);
+}
+
+// Nothing but the working folder and the info file is left in the temporary
+// folder, and the working folder holds plain files only.
+inline void CheckTempFolder(const TQuorCustomArchive& Archive, const std::string& TempPath)
+{
+    namespace fs = std::filesystem;
+    std::error_code Ec;
+    for (fs::directory_iterator It(TempPath, Ec), End; !Ec && It != End; It.increment(Ec)) {
+        const std::string Name = It->path().filename().string();
+        const fs::file_status Status = fs::symlink_status(It->path(), Ec);
+        if (Name == Archive.WorkName())
+            Check(fs::is_directory(Status));
+        else
+            Check(Name == Archive.InfoFileName() && fs::is_regular_file(Status));
+    }
+    Check(!Ec);
+    if (Archive.WorkDir().empty())
+        return;
+    for (fs::directory_iterator It(Archive.WorkDir(), Ec), End; !Ec && It != End; It.increment(Ec))
+        Check(fs::is_regular_file(fs::symlink_status(It->path(), Ec)));
+    Check(!Ec);
+}
+
 template <class TArchive> int LoadAndSave(const uint8_t* Data, size_t Size)
 {
     const char* Tmp = std::getenv("TMPDIR");
@@ -52,18 +88,24 @@ template <class TArchive> int LoadAndSave(const uint8_t* Data, size_t Size)
         Stream.SetPosition(0);
         TArchive Archive;
         Archive.TempPath = TempPath;
+        bool Loaded = false;
         try {
             Archive.LoadFromStream(Stream);
-            Check(Archive.WorkDir().rfind(TempPath, 0) == 0);
-            for (int32_t I = 0; I < Archive.GetCount(); ++I) {
-                const std::string Path = Archive.GetWorkFileName(Archive.GetEntry(I));
-                Check(Path.rfind(Archive.WorkDir(), 0) == 0);
-                Check(Path.find('/', Archive.WorkDir().size()) == std::string::npos);
-            }
-            TMemoryStream Saved;
-            Archive.SaveToStream(Saved);
+            Loaded = true;
         } catch (const Exception&) {
             // Refusals are the expected answer to most inputs.
+        }
+        CheckTempFolder(Archive, TempPath);
+        if (Loaded) {
+            Check(Archive.WorkDir().rfind(TempPath, 0) == 0);
+            for (int32_t I = 0; I < Archive.GetCount(); ++I)
+                CheckWorkFileName(Archive, Archive.GetWorkFileName(Archive.GetEntry(I)));
+            try {
+                TMemoryStream Saved;
+                Archive.SaveToStream(Saved);
+            } catch (const Exception&) {
+            }
+            CheckTempFolder(Archive, TempPath);
         }
     }
     DeleteDirectory(TempPath);

@@ -7,7 +7,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -52,10 +51,7 @@ using TBlock = std::unique_ptr<uint8_t, TFreeBlock>;
 void WriteWorkFile(const std::string& Path, const uint8_t* Data, int64_t Size)
 {
     TFileStream Out(Path, fmCreate);
-    errno = 0;
-    if (Size > 0 && Out.Write(Data, Size) != Size)
-        throw EInOutError(Format("Cannot write file \"%s\". %s", Path.c_str(),
-                                 SysErrorMessage(errno ? errno : EIO).c_str()));
+    Out.WriteBuffer(Data, Size);
 }
 
 constexpr int64_t MaxArchiveEnd = std::numeric_limits<int32_t>::max();
@@ -371,19 +367,27 @@ void TQuorCustomArchive::WriteArchive(TStream& Stream, int64_t HeaderLength, int
         TQuorArchiveEntry& E = *Slot.Entry;
         DoProgress(EntryName(E), psWriteData, I + 1, N);
         Data.LoadFromFile(GetWorkFileName(&E));
-        const int64_t Offset = Stream.GetPosition() - Start;
-        if (Offset + Data.GetSize() > MaxArchiveEnd)
+        const auto RefuseEnd = [&] {
             throw EFormatError(Format("The data of entry %d (\"%s\") would end beyond byte %lld, the most an "
                                       "archive can address.",
                                       I + 1, EntryName(E).c_str(), static_cast<long long>(MaxArchiveEnd)));
+        };
+        const int64_t Offset = Stream.GetPosition() - Start;
+        // Data stored as they are can be measured before they are written;
+        // packed data only once packed. Either way the size must fit its field.
+        if (!PacksData(E) && Offset + Data.GetSize() > MaxArchiveEnd)
+            RefuseEnd();
+        if (Data.GetSize() > MaxArchiveEnd)
+            throw EFormatError(
+                Format("Entry %d (\"%s\") holds %lld bytes, more than its size can state (%lld).", I + 1,
+                       EntryName(E).c_str(), static_cast<long long>(Data.GetSize()),
+                       static_cast<long long>(MaxArchiveEnd)));
         E.Offset = static_cast<int32_t>(Offset);
         E.Size = static_cast<int32_t>(Data.GetSize());
         Data.SetPosition(0);
         WriteEntryData(Stream, E, Data);
         if (Stream.GetPosition() - Start > MaxArchiveEnd)
-            throw EFormatError(Format("The data of entry %d (\"%s\") would end beyond byte %lld, the most an "
-                                      "archive can address.",
-                                      I + 1, EntryName(E).c_str(), static_cast<long long>(MaxArchiveEnd)));
+            RefuseEnd();
     }
 
     Stream.SetPosition(Start + HeaderLength);

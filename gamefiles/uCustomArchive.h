@@ -119,6 +119,9 @@ protected:
     // Header, data in list order, then the table behind the header.
     void WriteArchive(TStream& Stream, int64_t HeaderLength, int64_t RecordLength);
     virtual void WriteHeader(TStream& Stream, int32_t Count);
+    // Whether the format stores the entry's data packed, in a length known
+    // only once written.
+    virtual bool PacksData(const TQuorArchiveEntry& /*Entry*/) const { return false; }
     // Writes the entry's working-file bytes as the format stores them.
     virtual void WriteEntryData(TStream& Stream, TQuorArchiveEntry& Entry, TMemoryStream& Data);
     // Fills a zeroed table record of the format's length.

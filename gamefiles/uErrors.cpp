@@ -10,7 +10,17 @@ EFCreateError::EFCreateError(const std::string& FileName, const std::string& Rea
 
 EReadError::EReadError() : EStreamError("Stream read error") {}
 
+EReadError::EReadError(const std::string& FileName, const std::string& Reason)
+    : EStreamError("Stream read error. " + FileName + ". " + Reason)
+{
+}
+
 EWriteError::EWriteError() : EStreamError("Stream write error") {}
+
+EWriteError::EWriteError(const std::string& FileName, const std::string& Reason)
+    : EStreamError("Stream write error. " + FileName + ". " + Reason)
+{
+}
 
 EListError::EListError(long long Index)
     : Exception("List index out of bounds (" + std::to_string(Index) + ")") {}

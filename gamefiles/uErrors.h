@@ -29,15 +29,18 @@ class EFCreateError : public EStreamError {
 public:
     EFCreateError(const std::string& FileName, const std::string& Reason);
 };
-// "Stream read error"
+// "Stream read error"; a file's stream adds "<path>. <reason>", as in
+// "Stream read error. /data/game.lod. Input/output error".
 class EReadError : public EStreamError {
 public:
     EReadError();
+    EReadError(const std::string& FileName, const std::string& Reason);
 };
-// "Stream write error"
+// "Stream write error"; a file's stream adds "<path>. <reason>".
 class EWriteError : public EStreamError {
 public:
     EWriteError();
+    EWriteError(const std::string& FileName, const std::string& Reason);
 };
 // Input/output failures outside a stream (removing, renaming, copying files).
 class EInOutError : public Exception {

@@ -117,7 +117,7 @@ void TQuorDataFile::WriteHeader(TStream& Stream, int32_t Count)
 
 void TQuorDataFile::WriteEntryData(TStream& Stream, TQuorArchiveEntry& Entry, TMemoryStream& Data)
 {
-    if (Entry.PackedSize <= 0) {
+    if (!PacksData(Entry)) {
         TQuorCustomArchive::WriteEntryData(Stream, Entry, Data);
         return;
     }

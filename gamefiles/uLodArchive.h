@@ -25,6 +25,7 @@ protected:
     int64_t StoredSize(const TQuorArchiveEntry& Entry) const override;
     void ReadEntryData(TStream& Stream, int64_t Start, const TQuorArchiveEntry& Entry,
                        uint8_t* Data) override;
+    bool PacksData(const TQuorArchiveEntry& Entry) const override { return Entry.PackedSize > 0; }
     void WriteHeader(TStream& Stream, int32_t Count) override;
     void WriteEntryData(TStream& Stream, TQuorArchiveEntry& Entry, TMemoryStream& Data) override;
     void BuildRecord(const TQuorArchiveEntry& Entry, uint8_t* Record) override;

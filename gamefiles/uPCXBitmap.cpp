@@ -105,6 +105,19 @@ int GetDIBits(const TBitmap& Bitmap, int BitCount, int64_t Stride, uint8_t* Area
     return Height;
 }
 
+// Lifts QImageReader's allocation limit while it lives, and puts back the
+// limit it found.
+class TLiftedAllocationLimit {
+public:
+    TLiftedAllocationLimit() { QImageReader::setAllocationLimit(0); }
+    ~TLiftedAllocationLimit() { QImageReader::setAllocationLimit(FLimit); }
+    TLiftedAllocationLimit(const TLiftedAllocationLimit&) = delete;
+    TLiftedAllocationLimit& operator=(const TLiftedAllocationLimit&) = delete;
+
+private:
+    const int FLimit = QImageReader::allocationLimit();
+};
+
 } // namespace
 
 void PaletteToRGBQuads(const TPCXPalette& Palette, TRGBQuadTable& Quads)
@@ -134,7 +147,15 @@ void TQuorPCXImage::AssignToBitmap(TBitmap& Bitmap) const
     QBuffer Device(&Bytes);
     QImageReader Reader(&Device, "BMP");
     QImage Image;
-    if (!Reader.read(&Image))
+    bool Read = false;
+    {
+        // The reader's cap on its image's memory would refuse large pictures
+        // that the codec holds; the cap is Qt's global, so it is lifted only
+        // for this read.
+        const TLiftedAllocationLimit Lifted;
+        Read = Reader.read(&Image);
+    }
+    if (!Read)
         throw EFormatError(Format("The picture (%d x %d) cannot be shown: %s", FWidth, FHeight,
                                   Reader.errorString().toStdString().c_str()));
     Bitmap = std::move(Image);

@@ -25,13 +25,23 @@ int64_t TStream::GetSize()
 void TStream::ReadBuffer(void* Buffer, int64_t Count)
 {
     if (Count != 0 && Read(Buffer, Count) != Count)
-        throw EReadError();
+        ReadFailed();
 }
 
 void TStream::WriteBuffer(const void* Buffer, int64_t Count)
 {
     if (Count != 0 && Write(Buffer, Count) != Count)
-        throw EWriteError();
+        WriteFailed();
+}
+
+void TStream::ReadFailed()
+{
+    throw EReadError();
+}
+
+void TStream::WriteFailed()
+{
+    throw EWriteError();
 }
 
 int64_t TStream::CopyFrom(TStream& Source, int64_t Count)
@@ -113,10 +123,13 @@ int64_t TFileStream::Read(void* Buffer, int64_t Count)
 {
     int64_t Done = 0;
     auto* P = static_cast<uint8_t*>(Buffer);
+    FLastError = 0;
     while (Done < Count) {
         const ssize_t N = ::read(FHandle, P + Done, static_cast<size_t>(Count - Done));
         if (N < 0 && errno == EINTR)
             continue;
+        if (N < 0)
+            FLastError = errno;
         if (N <= 0)
             break;
         Done += N;
@@ -128,15 +141,29 @@ int64_t TFileStream::Write(const void* Buffer, int64_t Count)
 {
     int64_t Done = 0;
     const auto* P = static_cast<const uint8_t*>(Buffer);
+    FLastError = 0;
     while (Done < Count) {
         const ssize_t N = ::write(FHandle, P + Done, static_cast<size_t>(Count - Done));
         if (N < 0 && errno == EINTR)
             continue;
+        if (N < 0)
+            FLastError = errno;
         if (N <= 0)
             break;
         Done += N;
     }
     return Done;
+}
+
+void TFileStream::ReadFailed()
+{
+    throw EReadError(FFileName, FLastError != 0 ? SysErrorMessage(FLastError) : "Unexpected end of file");
+}
+
+void TFileStream::WriteFailed()
+{
+    throw EWriteError(FFileName,
+                      FLastError != 0 ? SysErrorMessage(FLastError) : "Nothing more could be written");
 }
 
 int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin)
@@ -150,7 +177,7 @@ int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin)
 void TFileStream::SetSize(int64_t NewSize)
 {
     if (::ftruncate(FHandle, NewSize) != 0)
-        throw EWriteError();
+        throw EWriteError(FFileName, SysErrorMessage(errno));
     if (GetPosition() > NewSize)
         SetPosition(NewSize);
 }

@@ -29,6 +29,12 @@ public:
     // Copies Count bytes from Source's position; Count 0 copies the whole of
     // Source from its start. Answers the number of bytes copied.
     int64_t CopyFrom(TStream& Source, int64_t Count);
+
+protected:
+    // Raise the error of a short read or write: the plain EReadError or
+    // EWriteError here; a file stream says which file and why.
+    [[noreturn]] virtual void ReadFailed();
+    [[noreturn]] virtual void WriteFailed();
 };
 
 // File open modes. fmCreate creates the file anew (emptying an existing one);
@@ -61,8 +67,15 @@ public:
 
 protected:
     TFileStream() = default;
+    // EReadError or EWriteError with the file's name and the system's reason
+    // for the last Read or Write (a read that met the end of the file says so).
+    [[noreturn]] void ReadFailed() override;
+    [[noreturn]] void WriteFailed() override;
     std::string FFileName;
     int FHandle = -1;
+
+private:
+    int FLastError = 0; // errno of the last Read or Write, 0 when it did not fail
 };
 
 // Writes into a new file beside FileName; Commit() flushes it to disk and puts

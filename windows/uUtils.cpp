@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -84,36 +86,55 @@ namespace {
 
 constexpr int64_t CopyBlockSize = 49152;
 
-[[noreturn]] void RaiseInOutError(int Code)
+// The platform's text for a system error code.
+std::string InOutErrorText(int Code)
 {
     switch (Code) {
     case ENOENT:
-        throw EInOutError("File not found");
+        return "File not found";
     case ENOTDIR:
     case ENAMETOOLONG:
     case EINVAL:
-        throw EInOutError("Invalid filename");
+        return "Invalid filename";
     case EMFILE:
     case ENFILE:
-        throw EInOutError("Too many open files");
+        return "Too many open files";
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
     case ETXTBSY:
-        throw EInOutError("File access denied");
+        return "File access denied";
     case ENOSPC:
     case EDQUOT:
-        throw EInOutError("Disk full");
+        return "Disk full";
     default:
-        throw EInOutError(Format("I/O error %d", Code));
+        return Format("I/O error %d", Code);
     }
+}
+
+[[noreturn]] void RaiseInOutError(int Code)
+{
+    throw EInOutError(InOutErrorText(Code));
+}
+
+// A read, write or close that failed midway names the file and the system's
+// reason after the platform's text, as the streams do.
+[[noreturn]] void RaiseInOutError(const std::string& Text, const std::string& FileName,
+                                  const std::string& Reason)
+{
+    throw EInOutError(Text + ". " + FileName + ". " + Reason);
+}
+
+[[noreturn]] void RaiseInOutError(int Code, const std::string& FileName)
+{
+    RaiseInOutError(InOutErrorText(Code), FileName, SysErrorMessage(Code));
 }
 
 // A descriptor that is closed on every way out; Close() reports a failure.
 class TFileHandle {
 public:
-    explicit TFileHandle(int Handle) : FHandle(Handle) {}
+    TFileHandle(int Handle, std::string FileName) : FHandle(Handle), FFileName(std::move(FileName)) {}
     ~TFileHandle()
     {
         if (FHandle >= 0)
@@ -123,16 +144,18 @@ public:
     TFileHandle& operator=(const TFileHandle&) = delete;
 
     int Get() const { return FHandle; }
+    const std::string& FileName() const { return FFileName; }
     void Close()
     {
         const int Handle = FHandle;
         FHandle = -1;
         if (::close(Handle) != 0)
-            RaiseInOutError(errno);
+            RaiseInOutError(errno, FFileName);
     }
 
 private:
     int FHandle;
+    std::string FFileName;
 };
 
 int OpenOrRaise(const std::string& FileName, int Flags)
@@ -145,15 +168,15 @@ int OpenOrRaise(const std::string& FileName, int Flags)
 
 // Reads until Count bytes arrived or the file ends, so a short count always
 // means the end of the file.
-int64_t ReadBlock(int Handle, char* Buffer, int64_t Count)
+int64_t ReadBlock(const TFileHandle& File, char* Buffer, int64_t Count)
 {
     int64_t Done = 0;
     while (Done < Count) {
-        const ssize_t N = ::read(Handle, Buffer + Done, static_cast<size_t>(Count - Done));
+        const ssize_t N = ::read(File.Get(), Buffer + Done, static_cast<size_t>(Count - Done));
         if (N < 0) {
             if (errno == EINTR)
                 continue;
-            RaiseInOutError(errno);
+            RaiseInOutError(errno, File.FileName());
         }
         if (N == 0)
             break;
@@ -162,18 +185,18 @@ int64_t ReadBlock(int Handle, char* Buffer, int64_t Count)
     return Done;
 }
 
-void WriteBlock(int Handle, const char* Buffer, int64_t Count)
+void WriteBlock(const TFileHandle& File, const char* Buffer, int64_t Count)
 {
     int64_t Done = 0;
     while (Done < Count) {
-        const ssize_t N = ::write(Handle, Buffer + Done, static_cast<size_t>(Count - Done));
+        const ssize_t N = ::write(File.Get(), Buffer + Done, static_cast<size_t>(Count - Done));
         if (N < 0) {
             if (errno == EINTR)
                 continue;
-            RaiseInOutError(errno);
+            RaiseInOutError(errno, File.FileName());
         }
         if (N == 0)
-            throw EInOutError("Disk full");
+            RaiseInOutError("Disk full", File.FileName(), "Nothing more could be written");
         Done += N;
     }
 }
@@ -188,14 +211,14 @@ void FileCopy(const std::string& Source, const std::string& Dest, TFileCopyProgr
         throw EInOutError(IntoItself);
 
     // Reading is all a copy needs, so a read-only source copies too.
-    TFileHandle In(OpenOrRaise(Source, O_RDONLY));
+    TFileHandle In(OpenOrRaise(Source, O_RDONLY), Source);
     struct stat SourceStat {};
     if (::fstat(In.Get(), &SourceStat) != 0)
         RaiseInOutError(errno);
 
     // Another spelling of the same file (a link, "./name") must not be
     // truncated before it is read: look before emptying.
-    TFileHandle Out(OpenOrRaise(Dest, O_RDWR | O_CREAT));
+    TFileHandle Out(OpenOrRaise(Dest, O_RDWR | O_CREAT), Dest);
     struct stat DestStat {};
     if (::fstat(Out.Get(), &DestStat) != 0)
         RaiseInOutError(errno);
@@ -208,11 +231,11 @@ void FileCopy(const std::string& Source, const std::string& Dest, TFileCopyProgr
     std::vector<char> Buffer(CopyBlockSize);
     int64_t Done = 0;
     for (;;) {
-        const int64_t N = ReadBlock(In.Get(), Buffer.data(), CopyBlockSize);
+        const int64_t N = ReadBlock(In, Buffer.data(), CopyBlockSize);
         Done += N;
         if (Progress)
             Progress(Dest, static_cast<int32_t>(Done), Total, UserData);
-        WriteBlock(Out.Get(), Buffer.data(), N);
+        WriteBlock(Out, Buffer.data(), N);
         if (N < CopyBlockSize)
             break;
     }
@@ -231,7 +254,7 @@ int32_t FileSizeByName(const std::string& FileName)
     const int Handle = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (Handle < 0)
         return -1;
-    TFileHandle File(Handle);
+    TFileHandle File(Handle, FileName);
     struct stat Stat {};
     if (::fstat(Handle, &Stat) != 0 || !S_ISREG(Stat.st_mode))
         return -1;

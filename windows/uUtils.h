@@ -70,7 +70,9 @@ using TFileCopyProgress = void (*)(const std::string& Dest, int32_t Done, int32_
 // text ("File not found", "File access denied", "Disk full", "I/O error %d"...)
 // and "File cannot be copied into itself" when both name the same file (by
 // the case-insensitive comparison of names, or being one file on disk). A
-// failure midway leaves Dest as far as it was written.
+// read, write or close that fails midway adds the file and the system's
+// reason ("Disk full. <Dest>. No space left on device") and leaves Dest as
+// far as it was written.
 void FileCopy(const std::string& Source, const std::string& Dest, TFileCopyProgress Progress = nullptr,
               int32_t UserData = 0);
 

@@ -3,8 +3,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <stdexcept>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -157,4 +162,44 @@ std::vector<std::string> FolderContents(const std::string& Path)
         Names.push_back(Item.path().filename().string());
     std::sort(Names.begin(), Names.end());
     return Names;
+}
+
+std::string ErrorUnderFileSizeLimit(int64_t Limit, const std::function<void()>& Body)
+{
+    int Pipe[2];
+    if (::pipe(Pipe) != 0)
+        throw std::runtime_error("cannot make a pipe");
+    const pid_t Child = ::fork();
+    if (Child < 0)
+        throw std::runtime_error("cannot fork");
+    if (Child == 0) {
+        ::close(Pipe[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit Cap{rlim_t(Limit), rlim_t(Limit)};
+        const int Status = ::setrlimit(RLIMIT_FSIZE, &Cap) == 0 ? 0 : 2;
+        std::string Message;
+        try {
+            Body();
+        } catch (const std::exception& E) {
+            Message = E.what();
+        }
+        for (size_t Done = 0; Done < Message.size();) {
+            const ssize_t N = ::write(Pipe[1], Message.data() + Done, Message.size() - Done);
+            if (N <= 0)
+                ::_exit(3);
+            Done += size_t(N);
+        }
+        ::_exit(Status); // no destructor of the parent's objects runs here
+    }
+    ::close(Pipe[1]);
+    std::string Message;
+    char Buffer[512];
+    for (ssize_t N; (N = ::read(Pipe[0], Buffer, sizeof(Buffer))) > 0;)
+        Message.append(Buffer, size_t(N));
+    ::close(Pipe[0]);
+    int Status = 0;
+    ::waitpid(Child, &Status, 0);
+    if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+        throw std::runtime_error("the child process failed");
+    return Message;
 }

@@ -5,6 +5,7 @@
 #include "gamefiles/uArchives.h"
 #include "tests/common/TestUtils.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -56,3 +57,8 @@ TBytes WorkBytes(TQuorCustomArchive& Archive, int32_t Index);
 PQuorArchiveEntry AddWithData(TQuorCustomArchive& Archive, const std::string& Name, const TBytes& Data);
 // The files directly in a folder, sorted.
 std::vector<std::string> FolderContents(const std::string& Path);
+
+// Runs Body in a child process whose files cannot grow past Limit bytes (a
+// write past it fails with "File too large"); answers the message of the
+// exception Body raised, empty when it raised none.
+std::string ErrorUnderFileSizeLimit(int64_t Limit, const std::function<void()>& Body);

@@ -354,4 +354,55 @@ TYPED_TEST(ArchiveContract, WorkingFileThatCannotBeWrittenFailsTheLoadByName)
     }
 }
 
+// A write that fails names the file and the system's reason: the archive
+// being saved (the old file stays whole) and a working file of a load.
+TYPED_TEST(ArchiveContract, WriteErrorsNameTheFileAndTheReason)
+{
+    constexpr int64_t Limit = 64 << 10;
+    auto Archive = this->Fresh();
+    AddWithData(*Archive, "a.txt", BytesOf("A"));
+    const std::string File = this->Dir / "archive";
+    Archive->SaveToFile(File);
+    const TBytes Before = ReadFileBytes(File);
+    AddWithData(*Archive, "big.txt", Pattern(2 * Limit, 1));
+
+    EXPECT_EQ(ErrorUnderFileSizeLimit(Limit, [&] { Archive->SaveToFile(File); }),
+              "Stream write error. " + File + ". File too large");
+    EXPECT_EQ(ReadFileBytes(File), Before);
+    EXPECT_EQ(FolderContents(this->Dir.Path()), (std::vector<std::string>{"Temp", "archive"}))
+        << "no leftovers";
+
+    Archive->SaveToFile(File);
+    auto Again = TypeParam::Class();
+    Again->TempPath = this->Temp;
+    const std::string Error = ErrorUnderFileSizeLimit(Limit, [&] { Again->LoadFromFile(File); });
+    const std::string Head = "Stream write error. " + this->Temp, Tail = "/big.txt. File too large";
+    EXPECT_TRUE(Error.rfind(Head, 0) == 0 && Error.size() > Head.size() + Tail.size() &&
+                Error.compare(Error.size() - Tail.size(), Tail.size(), Tail) == 0 &&
+                Error.find('/', Head.size()) == Error.size() - Tail.size())
+        << Error;
+}
+
+// An archive cut short by another hand while it loads: the read that meets
+// the end names the file.
+TYPED_TEST(ArchiveContract, ReadErrorNamesTheFileAndTheReason)
+{
+    auto Archive = this->Fresh();
+    AddWithData(*Archive, "a.txt", Pattern(1000, 1));
+    const std::string File = this->Dir / "archive";
+    Archive->SaveToFile(File);
+    auto Again = TypeParam::Class();
+    Again->TempPath = this->Temp;
+    Again->OnProgress = [&](const std::string&, TQuorProgressStage Stage, int32_t, int32_t) {
+        if (Stage == psReadData)
+            std::filesystem::resize_file(File, 100);
+    };
+    try {
+        Again->LoadFromFile(File);
+        FAIL();
+    } catch (const EReadError& Error) {
+        EXPECT_EQ(std::string(Error.what()), "Stream read error. " + File + ". Unexpected end of file");
+    }
+}
+
 } // namespace

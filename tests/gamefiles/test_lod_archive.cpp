@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -232,6 +233,63 @@ TEST_F(LodArchive, StreamsBreakingTheLimitsAreRefusedBeforeAnyWorkingFile)
     } catch (const EFormatError& E) {
         EXPECT_EQ(std::string(E.what()).rfind("Cannot load \"" + Dir / "bad.lod" + "\". The table", 0), 0u)
             << E.what();
+    }
+}
+
+// A packed entry counts the bytes it is stored in, not its unpacked size,
+// against the 2,147,483,647 bytes an archive can address. A hole in the
+// target after the first entry stands in for the data of large entries
+// before the packed one, so that no gigabytes are read or deflated.
+TEST_F(LodArchive, PackedEntriesCountTheirStoredBytesAgainstTheLimit)
+{
+    struct THoledDataFile : TQuorDataFile {
+        int64_t Hole = 0;
+        void WriteEntryData(TStream& Stream, TQuorArchiveEntry& Entry, TMemoryStream& Data) override
+        {
+            TQuorDataFile::WriteEntryData(Stream, Entry, Data);
+            Stream.Seek(std::exchange(Hole, 0), TSeekOrigin::soCurrent);
+        }
+    };
+    constexpr int64_t Max = 2147483647;
+    constexpr int32_t Unpacked = 16 << 20;
+    const TBytes Packed = Deflate(TBytes(Unpacked, 0)); // some 16 KB
+    const TBytes Source =
+        ::LodArchive({{"pad.def", BytesOf("x")}, {"big.def", Packed, Unpacked, int32_t(Packed.size())}});
+    const int64_t SecondOffset = 92 + 2 * 32 + 1; // without the hole
+    struct TCase {
+        const char* Label;
+        int64_t Room; // bytes from the packed entry's offset to the limit
+        bool Saves;
+    };
+    const TCase Cases[] = {
+        {"unpacked size passes the limit, stored bytes do not", 1 << 20, true},
+        {"stored bytes pass the limit", int64_t(Packed.size()) / 2, false},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Label);
+        THoledDataFile Holed;
+        Holed.TempPath = Dir.Path();
+        LoadBytes(Holed, Source);
+        Holed.Hole = Max - C.Room - SecondOffset;
+        const std::string Target = Dir / "big.lod";
+        if (C.Saves) {
+            ASSERT_NO_THROW(Holed.SaveToFile(Target));
+            const TQuorArchiveEntry& E = *Holed.GetEntry(1);
+            EXPECT_EQ(E.Offset, Max - C.Room);
+            EXPECT_EQ(E.Size, Unpacked);
+            EXPECT_EQ(std::filesystem::file_size(Target), uint64_t(E.Offset) + uint64_t(E.PackedSize));
+        } else {
+            try {
+                Holed.SaveToFile(Target);
+                FAIL();
+            } catch (const EFormatError& E) {
+                EXPECT_NE(
+                    std::string(E.what()).find("entry 2 (\"big.def\") would end beyond byte 2147483647"),
+                    std::string::npos)
+                    << E.what();
+            }
+        }
+        std::filesystem::remove(Target);
     }
 }
 

@@ -248,3 +248,23 @@ TEST(PCXBitmap, SizesPastTheFormatsAreRefused)
         EXPECT_EQ(Image.PixelFormat(), pcxUnknown);
     }
 }
+
+// A picture whose shown bitmap needs more memory than Qt's image reader
+// allows by default (6000 x 6000 at 32 bits a pixel, 144 MB) still shows,
+// and the reader's limit is as it was afterwards.
+TEST(PCXBitmap, LargePictureShows)
+{
+    constexpr int32_t Side = 6000;
+    constexpr int32_t DataSize = Side * Side * 3;
+    TSparsePictureStream File(DataSize, Side, Side, 12 + int64_t(DataSize));
+    TQuorPCXImage Image;
+    Image.LoadFromStream(File);
+    ASSERT_EQ(Image.PixelFormat(), pcx24Bit);
+    const int Limit = QImageReader::allocationLimit();
+    TBitmap Bitmap;
+    Image.AssignToBitmap(Bitmap);
+    ASSERT_EQ(Bitmap.size(), QSize(Side, Side));
+    EXPECT_EQ(Bitmap.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(Bitmap.pixel(Side - 1, Side - 1), qRgb(5, 5, 5)) << "the file's last bytes";
+    EXPECT_EQ(QImageReader::allocationLimit(), Limit);
+}

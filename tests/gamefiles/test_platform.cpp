@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -78,7 +80,44 @@ TEST(Streams, WriteToReadOnlyStreamRaisesWriteError)
         S.WriteBuffer("abc", 3);
         FAIL();
     } catch (const EWriteError& E) {
-        EXPECT_STREQ(E.what(), "Stream write error");
+        EXPECT_EQ(std::string(E.what()), "Stream write error. " + Dir / "r.bin" + ". Bad file descriptor");
+    }
+}
+
+// A file stream's short read or write says which file and why; the reason of
+// a read that met the end of the file is that end.
+TEST(Streams, FileStreamReadAndWriteErrorsNameTheFileAndTheReason)
+{
+    TTestDir Dir;
+    const std::string Cut = Dir / "cut.bin", WriteOnly = Dir / "w.bin";
+    WriteFileBytes(Cut, BytesOf("0123456789"));
+    WriteFileBytes(WriteOnly, BytesOf("x"));
+    TFileStream Reader(Cut, fmOpenRead | fmShareDenyWrite);
+    std::filesystem::resize_file(Cut, 4); // by another hand, after the open
+    TFileStream Writer(WriteOnly, fmOpenWrite);
+    char Buf[8];
+    struct TCase {
+        const char* Label;
+        std::function<void()> Run;
+        std::string Says;
+    };
+    std::vector<TCase> Cases = {
+        {"read past a file cut short", [&] { Reader.ReadBuffer(Buf, 8); },
+         "Stream read error. " + Cut + ". Unexpected end of file"},
+        {"read that the system refuses", [&] { Writer.ReadBuffer(Buf, 1); },
+         "Stream read error. " + WriteOnly + ". Bad file descriptor"},
+    };
+    if (std::filesystem::exists("/dev/full"))
+        Cases.push_back({"write onto a full device",
+                         [&] { TFileStream("/dev/full", fmOpenWrite).WriteBuffer("abc", 3); },
+                         "Stream write error. /dev/full. No space left on device"});
+    for (const TCase& C : Cases) {
+        try {
+            C.Run();
+            ADD_FAILURE() << C.Label << " raised nothing";
+        } catch (const EStreamError& E) {
+            EXPECT_EQ(std::string(E.what()), C.Says) << C.Label;
+        }
     }
 }
 

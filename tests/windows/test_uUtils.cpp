@@ -187,8 +187,11 @@ TEST(FileCopy, FailuresRaiseThePlatformTexts)
         EXPECT_EQ(CopyError(Dir / "src.bin", Dir / "locked/dst.bin"), "File access denied");
     }
     EXPECT_EQ(CopyError(Dir / "src.bin", Dir.Path()), "File access denied");
+    // A read or write that fails midway also names the file and the reason.
+    EXPECT_EQ(CopyError(Dir / "locked", Dir / "dst.bin"),
+              "File access denied. " + Dir / "locked" + ". Is a directory");
     if (fs::exists("/dev/full")) {
-        EXPECT_EQ(CopyError(Dir / "src.bin", "/dev/full"), "Disk full");
+        EXPECT_EQ(CopyError(Dir / "src.bin", "/dev/full"), "Disk full. /dev/full. No space left on device");
     }
 }
 
