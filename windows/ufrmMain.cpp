@@ -79,6 +79,9 @@ TfrmMain::TfrmMain(const std::string& AppPath, QWidget* Parent) : QMainWindow(Pa
     setWindowTitle("Palewright");
     MdiArea = new QMdiArea(this);
     MdiArea->setBackground(palette().brush(QPalette::Dark));
+    // A child window lying partly outside the workspace stays within reach.
+    MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(MdiArea);
     statusBar(); // one simple panel showing the long hints
 
