@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -175,9 +176,9 @@ void TfrmMain::createActions()
     // actions serve the menu and the tool bar.
     for (QAction* Edit : {EditCut1, EditCopy1, EditPaste1})
         Edit->setShortcutContext(Qt::WidgetShortcut);
-    connect(EditCut1, &QAction::triggered, this, [] { EditCommand(QApplication::focusWidget(), eaCut); });
-    connect(EditCopy1, &QAction::triggered, this, [] { EditCommand(QApplication::focusWidget(), eaCopy); });
-    connect(EditPaste1, &QAction::triggered, this, [] { EditCommand(QApplication::focusWidget(), eaPaste); });
+    connect(EditCut1, &QAction::triggered, this, [this] { EditCommand(EditTarget(), eaCut); });
+    connect(EditCopy1, &QAction::triggered, this, [this] { EditCommand(EditTarget(), eaCopy); });
+    connect(EditPaste1, &QAction::triggered, this, [this] { EditCommand(EditTarget(), eaPaste); });
 
     WindowCascade1 = MakeAction(this, "&Cascade", "Cascade", {}, Glyph(gCascade));
     connect(WindowCascade1, &QAction::triggered, this, [this] { CascadeSubWindows(MdiArea); });
@@ -273,15 +274,24 @@ void TfrmMain::updateActions()
     for (QAction* Window :
          {WindowCascade1, WindowTileHorizontal1, WindowTileVertical1, WindowMinimizeAll1, WindowArrangeAll1})
         Window->setEnabled(HasChildren);
-    QWidget* Focused = QApplication::focusWidget();
-    EditCut1->setEnabled(EditCommandEnabled(Focused, eaCut));
-    EditCopy1->setEnabled(EditCommandEnabled(Focused, eaCopy));
-    EditPaste1->setEnabled(EditCommandEnabled(Focused, eaPaste));
+    QWidget* Editor = EditTarget();
+    EditCut1->setEnabled(EditCommandEnabled(Editor, eaCut));
+    EditCopy1->setEnabled(EditCommandEnabled(Editor, eaCopy));
+    EditPaste1->setEnabled(EditCommandEnabled(Editor, eaPaste));
 }
 
-// Cut and Copy follow the selection of the focused editor.
+QWidget* TfrmMain::EditTarget() const
+{
+    return qobject_cast<QWidget*>(FWatchedEditor.data());
+}
+
+// Cut and Copy follow the selection of the focused editor. The menu bar takes
+// the keyboard when a menu is opened from it (Alt, Alt+E) and hands it back
+// when the menu closes: meanwhile the editor that had it stays the target.
 void TfrmMain::watchFocusedEditor(QWidget* Now)
 {
+    if (qobject_cast<QMenuBar*>(Now) != nullptr || qobject_cast<QMenu*>(Now) != nullptr)
+        return updateActions();
     if (FWatchedEditor)
         disconnect(FWatchedEditor, nullptr, this, nullptr);
     FWatchedEditor = WatchEditor(Now, this, [this] { updateActions(); });

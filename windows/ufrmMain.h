@@ -97,6 +97,9 @@ private:
     void createToolBar();
     void updateWindowMenu();
     void watchFocusedEditor(QWidget* Now);
+    // The text-entry control that the Edit commands act on; nullptr when none
+    // has the keyboard.
+    QWidget* EditTarget() const;
 
     void FileNew1Execute();
     void FileOpen1Execute();

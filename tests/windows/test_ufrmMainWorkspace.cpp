@@ -4,9 +4,14 @@
 
 #include "tests/common/TestUtils.h"
 #include "tests/gamefiles/ArchiveFixtures.h"
+#include "windows/ufrmChildWindow.h"
 
+#include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 
@@ -55,6 +60,22 @@ void ScrollToTitleBar(QMdiArea* Area, QMdiSubWindow* Sub)
     }
 }
 
+// Alt+E, and the Edit menu is shown.
+QMenu* OpenEditMenu(TfrmMain& Main)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    QMenu* Edit = Main.menuBar()->actions().at(1)->menu();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Edit->isVisible(); }));
+    return Edit;
+}
+
+// The Edit menu's item with the mnemonic Key, and the menu is closed.
+void ChooseInMenu(QMenu* Menu, Qt::Key Key)
+{
+    QTest::keyClick(Menu, Key);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Menu->isVisible(); }));
+}
+
 } // namespace
 
 // Three archive windows do not fit the first size of the main window: scroll
@@ -82,4 +103,44 @@ TEST_F(Workspace, WindowsOutsideAreReachedByScrolling)
     EXPECT_TRUE(View->rect().contains(Title))
         << Title.x() << "," << Title.y() << " " << Title.width() << "x" << Title.height() << " in "
         << View->width() << "x" << View->height();
+}
+
+// Alt+E takes the keyboard to the menu bar; the Edit commands still follow
+// the text area that had it, and act on that one.
+TEST_F(Workspace, EditMenuFromTheKeyboardActsOnTheTextArea)
+{
+    TfrmMDIChild* Text = Main.CreateTextChild("text");
+    QTest::mouseClick(Text->Memo1->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == Text->Memo1; }));
+    QTest::keyClicks(Text->Memo1, "hello");
+    QTest::keyClick(Text->Memo1, Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText("clip");
+
+    QMenu* Edit = OpenEditMenu(Main);
+    EXPECT_TRUE(Main.EditCut1->isEnabled());
+    EXPECT_TRUE(Main.EditCopy1->isEnabled());
+    EXPECT_TRUE(Main.EditPaste1->isEnabled());
+    ChooseInMenu(Edit, Qt::Key_C);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "hello");
+
+    QTest::keyClick(Text->Memo1, Qt::Key_End);
+    ChooseInMenu(OpenEditMenu(Main), Qt::Key_P);
+    EXPECT_EQ(Text->Memo1->toPlainText().toStdString(), "hellohello");
+
+    QTest::keyClick(Text->Memo1, Qt::Key_A, Qt::ControlModifier);
+    ChooseInMenu(OpenEditMenu(Main), Qt::Key_T);
+    EXPECT_EQ(Text->Memo1->toPlainText().toStdString(), "");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "hellohello");
+    EXPECT_EQ(QApplication::focusWidget(), Text->Memo1);
+
+    // The short-cuts go on working in the text area.
+    QTest::keyClick(Text->Memo1, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(Text->Memo1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Text->Memo1, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(Text->Memo1, Qt::Key_End);
+    QTest::keyClick(Text->Memo1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Text->Memo1->toPlainText().toStdString(), "hellohellohellohello");
+    QTest::keyClick(Text->Memo1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Text->Memo1, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Text->Memo1->toPlainText().toStdString(), "");
 }
