@@ -9,6 +9,7 @@
 #include "windows/uMdiLayout.h"
 #include "windows/uTempFolder.h"
 #include "windows/uUtils.h"
+#include "windows/uWindowFrame.h"
 #include "windows/ufrmAbout.h"
 #include "windows/ufrmChildHiScore.h"
 #include "windows/ufrmChildPCXImage.h"
@@ -28,7 +29,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
@@ -298,18 +298,15 @@ void TfrmMain::watchFocusedEditor(QWidget* Now)
     updateActions();
 }
 
-void TfrmMain::showEvent(QShowEvent* Event)
+void TfrmMain::setVisible(bool Visible)
 {
-    QMainWindow::showEvent(Event);
-    if (FShown)
-        return;
-    FShown = true;
-    // First size and place: 400 x 370, centred on the primary screen.
-    resize(400, 370);
-    if (QScreen* Screen = QGuiApplication::primaryScreen()) {
-        const QRect Area = Screen->geometry();
-        move(std::max(0, (Area.width() - 400) / 2), std::max(0, (Area.height() - 370) / 2));
+    // First size and place: 400 x 370 with the frame, centred on the primary
+    // screen.
+    if (Visible && !FShown) {
+        FShown = true;
+        PlaceByFrame(this, [](const QMargins&) { return CentredOnScreen(QSize(400, 370)); });
     }
+    QMainWindow::setVisible(Visible);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* Event)

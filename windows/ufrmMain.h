@@ -86,8 +86,9 @@ public:
     // Recomputes every action's enabled state (Qt has no idle update).
     void updateActions();
 
+    void setVisible(bool Visible) override;
+
 protected:
-    void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
 
 private:
