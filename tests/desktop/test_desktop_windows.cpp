@@ -1,5 +1,6 @@
 // Window sizes and places as the user sees them under a window manager: the
 // sizes are outer sizes, frame included, and windows are centred by them.
+#include "windows/ufrmAbout.h"
 #include "windows/ufrmMain.h"
 #include "windows/ufrmSaveDialog.h"
 
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -59,4 +61,25 @@ TEST_F(DesktopWindows, SaveDialogIs430By371WithItsFrameAtItsPlace)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Dialog.frameGeometry() == QRect(192, 114, 430, 371); }))
         << Describe(Dialog.frameGeometry());
+}
+
+// Help > About, with the main window away from the screen's centre.
+TEST_F(DesktopWindows, AboutBoxIsCentredOnTheScreen)
+{
+    TfrmAboutBox Box(&Main);
+    frmAboutBox = &Box;
+    Main.move(0, 0);
+    QRect Shown;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Box));
+        // Its frame is known by now; give a misplaced box the time to move.
+        static_cast<void>(QTest::qWaitFor([&] { return CentredOnScreen(Box.frameGeometry(), 2); }, 1000));
+        Shown = Box.frameGeometry();
+        QTest::keyClick(&Box, Qt::Key_Return);
+    });
+    QTest::keyClick(&Main, Qt::Key_F1, Qt::ControlModifier);
+    frmAboutBox = nullptr;
+    EXPECT_FALSE(Shown.isNull()) << "the about box was not shown";
+    EXPECT_TRUE(CentredOnScreen(Shown, 2));
+    EXPECT_NE(Shown.size(), Box.size()) << "no frame";
 }
