@@ -47,7 +47,8 @@ void Apply(QWidget* Window, const TOuterRect& Outer, const QMargins& Frame)
 // goes.
 class TFrameWatch : public QObject {
 public:
-    TFrameWatch(QWidget* Window, TOuterRect Outer) : QObject(Window), FWindow(Window), FOuter(std::move(Outer))
+    TFrameWatch(QWidget* Window, TOuterRect Outer)
+        : QObject(Window), FWindow(Window), FOuter(std::move(Outer))
     {
         setObjectName(WatchName);
         Window->installEventFilter(this);

@@ -17,19 +17,20 @@ namespace {
 
 std::string Describe(const QRect& Rect)
 {
-    return std::to_string(Rect.x()) + "," + std::to_string(Rect.y()) + " " + std::to_string(Rect.width()) + "x" +
-           std::to_string(Rect.height());
+    return std::to_string(Rect.x()) + "," + std::to_string(Rect.y()) + " " + std::to_string(Rect.width()) +
+           "x" + std::to_string(Rect.height());
 }
 
 // Rect is centred on the primary screen within Slack pixels each way.
 ::testing::AssertionResult CentredOnScreen(const QRect& Rect, int Slack)
 {
     const QRect Screen = QGuiApplication::primaryScreen()->geometry();
-    const QPoint Off(Rect.x() - (Screen.width() - Rect.width()) / 2, Rect.y() - (Screen.height() - Rect.height()) / 2);
+    const QPoint Off(Rect.x() - (Screen.width() - Rect.width()) / 2,
+                     Rect.y() - (Screen.height() - Rect.height()) / 2);
     if (std::abs(Off.x()) <= Slack && std::abs(Off.y()) <= Slack)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << Describe(Rect) << " on a screen of " << Screen.width() << "x"
-                                         << Screen.height();
+    return ::testing::AssertionFailure()
+           << Describe(Rect) << " on a screen of " << Screen.width() << "x" << Screen.height();
 }
 
 class DesktopWindows : public ::testing::Test {
