@@ -4,7 +4,9 @@
 #include "gamefiles/uNames.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStandardPaths>
@@ -261,6 +263,19 @@ int32_t FileSizeByName(const std::string& FileName)
     return static_cast<int32_t>(static_cast<uint32_t>(Stat.st_size));
 }
 
+namespace {
+
+// The desktop folder, or the home folder where there is no desktop folder: the
+// chooser would start in the home folder anyway, with the missing folder's
+// name typed in as the choice.
+QString DesktopFolder()
+{
+    const QString Desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return QFileInfo(Desktop).isDir() ? Desktop : QDir::homePath();
+}
+
+} // namespace
+
 bool BrowseForFolder(QWidget* Owner, const QString& Title, const QString& Root, QString& Path)
 {
     Path.clear();
@@ -269,9 +284,8 @@ bool BrowseForFolder(QWidget* Owner, const QString& Title, const QString& Root, 
     if (BrowseForFolderHook) {
         Chosen = BrowseForFolderHook(Owner, Title, Root, Path);
     } else {
-        const QString Start =
-            Root.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) : Root;
-        Path = QFileDialog::getExistingDirectory(Owner, Title, Start, QFileDialog::ShowDirsOnly);
+        Path = QFileDialog::getExistingDirectory(Owner, Title, Root.isEmpty() ? DesktopFolder() : Root,
+                                                 QFileDialog::ShowDirsOnly);
         Chosen = !Path.isEmpty();
     }
     if (Active)

@@ -79,10 +79,11 @@ void FileCopy(const std::string& Source, const std::string& Dest, TFileCopyProgr
 // The size of a regular file (low 32 bits), or -1 when it cannot be opened.
 int32_t FileSizeByName(const std::string& FileName);
 
-// Lets the user choose an existing folder, starting at Root (the desktop when
-// empty). True and the folder's path (no trailing delimiter except for "/")
-// when one was chosen; false and an empty Path otherwise. The previously
-// active window is active again afterwards.
+// Lets the user choose an existing folder, starting at Root (when empty, the
+// desktop, or the home folder where there is no desktop folder). True and the
+// folder's path (no trailing delimiter except for "/") when one was chosen;
+// false and an empty Path otherwise. The previously active window is active
+// again afterwards.
 bool BrowseForFolder(QWidget* Owner, const QString& Title, const QString& Root, QString& Path);
 
 // Stands in for the folder chooser when set (tests answer it this way).

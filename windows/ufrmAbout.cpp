@@ -1,6 +1,7 @@
 #include "windows/ufrmAbout.h"
 
 #include "windows/uForms.h"
+#include "windows/uWindowFrame.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -85,6 +86,14 @@ TfrmAboutBox::TfrmAboutBox(QWidget* Parent, const TVersionInfo* VersionInfo)
 
     FormCreate(VersionInfo);
     RegisterForm(this);
+}
+
+void TfrmAboutBox::setVisible(bool Visible)
+{
+    // Centred on the screen by its frame, each time it is shown.
+    if (Visible && !isVisible())
+        PlaceByFrame(this, [this](const QMargins& Frame) { return CentredOnScreen(size().grownBy(Frame)); });
+    QDialog::setVisible(Visible);
 }
 
 void TfrmAboutBox::FormCreate(const TVersionInfo* VersionInfo)

@@ -2,7 +2,7 @@
 // compiled-in version information), the application's icon, the maker's
 // lines, "FREEWARE" and two links opened through the desktop, underlined while
 // the mouse is over them. Made once at start-up, hidden, and shown modally
-// (exec) as often as asked.
+// (exec) as often as asked, centred on the screen.
 #pragma once
 
 #include "windows/uVersionInfo.h"
@@ -38,6 +38,8 @@ public:
     QLabel* Label4;
     QLabel* lbSendMail;
     QPushButton* OKButton;
+
+    void setVisible(bool Visible) override;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -12,6 +12,10 @@ TfrmMDIChild::TfrmMDIChild(QMdiArea* Area)
     setWindowTitle("MDI Child");
     setAttribute(Qt::WA_DeleteOnClose);
     Memo1 = new QPlainTextEdit(this);
+    // Lines run on past the edge; the view follows the caret without scroll bars.
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->addWidget(Memo1);

@@ -1,7 +1,8 @@
-// The plain-text window: an empty text area the user can type into, captioned
-// "MDI Child" until its creator sets the caption. Nothing is loaded into it or
-// saved from it; it ignores the child-window messages, and closing it destroys
-// it. Given an MDI area, it places itself there and shows at once.
+// The plain-text window: an empty text area the user can type into, without
+// word wrap or scroll bars, captioned "MDI Child" until its creator sets the
+// caption. Nothing is loaded into it or saved from it; it ignores the
+// child-window messages, and closing it destroys it. Given an MDI area, it
+// places itself there and shows at once.
 #pragma once
 
 #include <QWidget>

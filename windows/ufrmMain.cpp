@@ -9,6 +9,7 @@
 #include "windows/uMdiLayout.h"
 #include "windows/uTempFolder.h"
 #include "windows/uUtils.h"
+#include "windows/uWindowFrame.h"
 #include "windows/ufrmAbout.h"
 #include "windows/ufrmChildHiScore.h"
 #include "windows/ufrmChildPCXImage.h"
@@ -25,9 +26,9 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
@@ -79,6 +80,9 @@ TfrmMain::TfrmMain(const std::string& AppPath, QWidget* Parent) : QMainWindow(Pa
     setWindowTitle("Palewright");
     MdiArea = new QMdiArea(this);
     MdiArea->setBackground(palette().brush(QPalette::Dark));
+    // A child window lying partly outside the workspace stays within reach.
+    MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(MdiArea);
     statusBar(); // one simple panel showing the long hints
 
@@ -172,9 +176,9 @@ void TfrmMain::createActions()
     // actions serve the menu and the tool bar.
     for (QAction* Edit : {EditCut1, EditCopy1, EditPaste1})
         Edit->setShortcutContext(Qt::WidgetShortcut);
-    connect(EditCut1, &QAction::triggered, this, [] { EditCommand(QApplication::focusWidget(), eaCut); });
-    connect(EditCopy1, &QAction::triggered, this, [] { EditCommand(QApplication::focusWidget(), eaCopy); });
-    connect(EditPaste1, &QAction::triggered, this, [] { EditCommand(QApplication::focusWidget(), eaPaste); });
+    connect(EditCut1, &QAction::triggered, this, [this] { EditCommand(EditTarget(), eaCut); });
+    connect(EditCopy1, &QAction::triggered, this, [this] { EditCommand(EditTarget(), eaCopy); });
+    connect(EditPaste1, &QAction::triggered, this, [this] { EditCommand(EditTarget(), eaPaste); });
 
     WindowCascade1 = MakeAction(this, "&Cascade", "Cascade", {}, Glyph(gCascade));
     connect(WindowCascade1, &QAction::triggered, this, [this] { CascadeSubWindows(MdiArea); });
@@ -270,33 +274,39 @@ void TfrmMain::updateActions()
     for (QAction* Window :
          {WindowCascade1, WindowTileHorizontal1, WindowTileVertical1, WindowMinimizeAll1, WindowArrangeAll1})
         Window->setEnabled(HasChildren);
-    QWidget* Focused = QApplication::focusWidget();
-    EditCut1->setEnabled(EditCommandEnabled(Focused, eaCut));
-    EditCopy1->setEnabled(EditCommandEnabled(Focused, eaCopy));
-    EditPaste1->setEnabled(EditCommandEnabled(Focused, eaPaste));
+    QWidget* Editor = EditTarget();
+    EditCut1->setEnabled(EditCommandEnabled(Editor, eaCut));
+    EditCopy1->setEnabled(EditCommandEnabled(Editor, eaCopy));
+    EditPaste1->setEnabled(EditCommandEnabled(Editor, eaPaste));
 }
 
-// Cut and Copy follow the selection of the focused editor.
+QWidget* TfrmMain::EditTarget() const
+{
+    return qobject_cast<QWidget*>(FWatchedEditor.data());
+}
+
+// Cut and Copy follow the selection of the focused editor. The menu bar takes
+// the keyboard when a menu is opened from it (Alt, Alt+E) and hands it back
+// when the menu closes: meanwhile the editor that had it stays the target.
 void TfrmMain::watchFocusedEditor(QWidget* Now)
 {
+    if (qobject_cast<QMenuBar*>(Now) != nullptr || qobject_cast<QMenu*>(Now) != nullptr)
+        return updateActions();
     if (FWatchedEditor)
         disconnect(FWatchedEditor, nullptr, this, nullptr);
     FWatchedEditor = WatchEditor(Now, this, [this] { updateActions(); });
     updateActions();
 }
 
-void TfrmMain::showEvent(QShowEvent* Event)
+void TfrmMain::setVisible(bool Visible)
 {
-    QMainWindow::showEvent(Event);
-    if (FShown)
-        return;
-    FShown = true;
-    // First size and place: 400 x 370, centred on the primary screen.
-    resize(400, 370);
-    if (QScreen* Screen = QGuiApplication::primaryScreen()) {
-        const QRect Area = Screen->geometry();
-        move(std::max(0, (Area.width() - 400) / 2), std::max(0, (Area.height() - 370) / 2));
+    // First size and place: 400 x 370 with the frame, centred on the primary
+    // screen.
+    if (Visible && !FShown) {
+        FShown = true;
+        PlaceByFrame(this, [](const QMargins&) { return CentredOnScreen(QSize(400, 370)); });
     }
+    QMainWindow::setVisible(Visible);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* Event)

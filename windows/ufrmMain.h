@@ -86,8 +86,9 @@ public:
     // Recomputes every action's enabled state (Qt has no idle update).
     void updateActions();
 
+    void setVisible(bool Visible) override;
+
 protected:
-    void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
 
 private:
@@ -97,6 +98,9 @@ private:
     void createToolBar();
     void updateWindowMenu();
     void watchFocusedEditor(QWidget* Now);
+    // The text-entry control that the Edit commands act on; nullptr when none
+    // has the keyboard.
+    QWidget* EditTarget() const;
 
     void FileNew1Execute();
     void FileOpen1Execute();

@@ -2,6 +2,7 @@
 
 #include "windows/uForms.h"
 #include "windows/uUtils.h"
+#include "windows/uWindowFrame.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -19,8 +20,7 @@ TfrmSaveDialog::TfrmSaveDialog(QWidget* Parent)
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle("Save selected projects...");
-    resize(430, 371);
-    move(192, 114);
+    PlaceByFrame(this, [](const QMargins&) { return QRect(192, 114, 430, 371); });
 
     Label1 = new QLabel("Select project(s):", this);
     QFont LabelFont("Arial");

@@ -1,12 +1,16 @@
 #include "windows/uUtils.h"
 
 #include "tests/common/TestUtils.h"
+#include "tests/windows/DialogAnswers.h"
 #include "tests/windows/FakeDocument.h"
 
 #include "gamefiles/uErrors.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -245,4 +249,60 @@ TEST(BrowseForFolder, RealChooserCancelledLeavesTheOwnerActive)
     EXPECT_EQ(Path, "");
     EXPECT_EQ(Title, "Choose a folder");
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &Owner; }));
+}
+
+// Without a root the chooser starts on the desktop; where the home folder has
+// no desktop folder it starts in the home folder instead, with no name typed,
+// so that Enter at once chooses the folder shown.
+TEST(BrowseForFolder, EnterChoosesTheFolderItStartsIn)
+{
+    TTestDir Home;
+    const QByteArray SavedHome = qgetenv("HOME");
+    const QByteArray SavedConfig = qgetenv("XDG_CONFIG_HOME");
+    const bool HadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    struct TRestore {
+        std::function<void()> Run;
+        ~TRestore() { Run(); }
+    } Restore{[&] {
+        qputenv("HOME", SavedHome);
+        if (HadConfig)
+            qputenv("XDG_CONFIG_HOME", SavedConfig);
+    }};
+    const QString HomePath = QDir::cleanPath(QString::fromStdString(Home.Path()));
+    qputenv("HOME", HomePath.toLocal8Bit());
+    qunsetenv("XDG_CONFIG_HOME"); // the desktop folder is the one in the home folder
+
+    for (const bool WithDesktop : {false, true}) {
+        SCOPED_TRACE(WithDesktop ? "with a desktop folder" : "without a desktop folder");
+        if (WithDesktop)
+            fs::create_directory(Home / "Desktop");
+        const QString Expected = WithDesktop ? HomePath + "/Desktop" : HomePath;
+        QString Shown, Typed = "?", Warned;
+        WhenModal<QFileDialog>([&](QFileDialog* Dialog) {
+            Shown = Dialog->directory().absolutePath();
+            auto* Edit = Dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(Edit, nullptr);
+            Typed = Edit->text();
+            // A chooser that cannot take the answer says so in a box of its
+            // own: that is closed, then the chooser, and the test goes on.
+            QTimer Boxes;
+            QObject::connect(&Boxes, &QTimer::timeout, [&] {
+                if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    Warned = Box->text();
+                    Box->reject();
+                }
+            });
+            Boxes.start(10);
+            QTest::keyClick(Edit, Qt::Key_Return);
+            Boxes.stop();
+            if (Dialog->isVisible())
+                Dialog->reject();
+        });
+        QString Path;
+        EXPECT_TRUE(BrowseForFolder(nullptr, "Selecr folder:", QString(), Path));
+        EXPECT_EQ(Path.toStdString(), Expected.toStdString());
+        EXPECT_EQ(Shown.toStdString(), Expected.toStdString());
+        EXPECT_EQ(Typed.toStdString(), "");
+        EXPECT_EQ(Warned.toStdString(), "");
+    }
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -106,5 +107,29 @@ TEST(AboutBox, ShownModallyTwiceEndsWithEnterAndKeepsItsText)
         EXPECT_EQ(Box.exec(), QDialog::Accepted);
         EXPECT_FALSE(Box.isVisible());
         EXPECT_EQ(Box.Label2->text(), "version 1.0.1.20 ");
+    }
+}
+
+// Centred on the screen by its frame, not on the window that owns it, each
+// time it is shown.
+TEST(AboutBox, ShownCentredOnTheScreen)
+{
+    QWidget Owner;
+    Owner.setGeometry(10, 10, 200, 150);
+    Owner.show();
+    TfrmAboutBox Box(&Owner);
+    const QPoint Centre = QGuiApplication::primaryScreen()->geometry().center();
+    for (int Round = 0; Round < 2; ++Round) {
+        SCOPED_TRACE(Round);
+        QRect Shown;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&Box));
+            Shown = Box.frameGeometry();
+            QTest::keyClick(&Box, Qt::Key_Return);
+        });
+        Box.exec();
+        EXPECT_LE((Shown.center() - Centre).manhattanLength(), 2)
+            << Shown.x() << "," << Shown.y() << " " << Shown.width() << "x" << Shown.height();
+        Box.move(0, 0);
     }
 }

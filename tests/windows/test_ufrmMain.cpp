@@ -184,10 +184,13 @@ TEST_F(MainWindow, MenusAndToolBarStandInTheirOrder)
         }
 }
 
+// 400 x 370 is the outer size, frame included (the offscreen platform draws a
+// frame of its own), and the window is centred by it.
 TEST_F(MainWindow, FirstShowIsCentredAt400By370)
 {
-    EXPECT_EQ(Main->size(), QSize(400, 370));
     const QRect Screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Main->frameGeometry().size() == QSize(400, 370); }))
+        << Main->frameGeometry().width() << "x" << Main->frameGeometry().height();
     EXPECT_EQ(Main->x(), std::max(0, (Screen.width() - 400) / 2));
     EXPECT_EQ(Main->y(), std::max(0, (Screen.height() - 370) / 2));
 }

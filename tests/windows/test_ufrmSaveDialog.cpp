@@ -60,8 +60,10 @@ TEST(SaveDialog, Layout)
     EXPECT_EQ(Dialog.ListBox->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_FALSE(Dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(Dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
-    // The buttons stay at the top right of the bottom panel as the dialog grows.
+    // 430 x 371 at its place, frame included.
     Dialog.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Dialog.frameGeometry() == QRect(192, 114, 430, 371); }));
+    // The buttons stay at the top right of the bottom panel as the dialog grows.
     Dialog.resize(700, 500);
     QApplication::processEvents();
     EXPECT_EQ(Dialog.pnlBottom->height(), 41);
