@@ -1,9 +1,12 @@
 #include "windows/uDialogs.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -27,6 +30,19 @@ QMdiSubWindow* SubWindowOf(QWidget* Widget)
         if (auto* Sub = qobject_cast<QMdiSubWindow*>(Widget))
             return Sub;
     return nullptr;
+}
+
+// QMessageBox fixes its size from its layout when it is shown; a spacer as
+// wide as the caption needs holds the layout that wide.
+void KeepCaptionWhole(QMessageBox& Box)
+{
+    auto* Grid = qobject_cast<QGridLayout*>(Box.layout());
+    if (Grid == nullptr)
+        return;
+    const QMargins Margins = Grid->contentsMargins();
+    const int Width = CaptionWidth(&Box, Box.windowTitle()) - Margins.left() - Margins.right();
+    Grid->addItem(new QSpacerItem(Width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), Grid->rowCount(), 0, 1,
+                  Grid->columnCount());
 }
 
 } // namespace
@@ -98,5 +114,17 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* Parent, QMessageBox::Icon Ic
     QMessageBox Box(Icon, Caption, Text, Buttons, Parent);
     if (Default != QMessageBox::NoButton)
         Box.setDefaultButton(Default);
+    KeepCaptionWhole(Box);
     return static_cast<QMessageBox::StandardButton>(Box.exec());
+}
+
+int CaptionWidth(const QWidget* Window, const QString& Caption)
+{
+    // Title bars commonly show their caption in bold; the window icon, the
+    // three buttons and the margins around them take about six title-bar
+    // heights.
+    QFont Font = QApplication::font("QMdiSubWindowTitleBar");
+    Font.setBold(true);
+    const int Bar = Window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, Window);
+    return QFontMetrics(Font).horizontalAdvance(Caption) + 6 * Bar;
 }

@@ -3,7 +3,7 @@
 // window manager the activation comes back later and on its own terms: the
 // workspace may then pick another child window for the keys. TKeysKeeper
 // gives the keys back where they were; every message box of the program is
-// shown through ShowMessageBox, which does so.
+// shown through ShowMessageBox, which does so and keeps its caption whole.
 #pragma once
 
 #include <QMessageBox>
@@ -33,8 +33,13 @@ private:
 void GiveKeysTo(QWidget* Form);
 
 // A modal message box over Parent; the answer. The keys go back where they
-// were when it closes.
+// were when it closes, and it is at least as wide as its whole caption.
 QMessageBox::StandardButton ShowMessageBox(QWidget* Parent, QMessageBox::Icon Icon, const QString& Caption,
                                            const QString& Text,
                                            QMessageBox::StandardButtons Buttons = QMessageBox::Ok,
                                            QMessageBox::StandardButton Default = QMessageBox::NoButton);
+
+// The least width of a window whose title bar shows Caption whole:
+// the caption in a bold title font, and room for the window icon, the three
+// frame buttons and the margins.
+int CaptionWidth(const QWidget* Window, const QString& Caption);

@@ -78,6 +78,8 @@ public:
             QTest::keyClick(Box, Qt::Key_Return);
         });
     }
+    // Any dialog, answered by Handler.
+    void Dialog(std::function<void(QWidget* Modal)> Handler) { FHandlers.push_back(std::move(Handler)); }
     // The file dialog: Typed goes into its name field, then Enter. Title and
     // Filter receive what it showed.
     void File(const QString& Typed, QString* Title = nullptr, QString* Filter = nullptr,
