@@ -1,7 +1,8 @@
 #include "windows/uApplication.h"
 
+#include "windows/uDialogs.h"
+
 #include <QFileInfo>
-#include <QMessageBox>
 
 #include <exception>
 
@@ -27,9 +28,7 @@ void ShowErrorMessage(const QString& Message)
         ErrorDisplayHook(ApplicationTitle(), Message);
         return;
     }
-    QMessageBox Box(QMessageBox::Critical, ApplicationTitle(), Message, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    Box.exec();
+    ShowMessageBox(QApplication::activeWindow(), QMessageBox::Critical, ApplicationTitle(), Message);
 }
 
 void ShowCurrentException()

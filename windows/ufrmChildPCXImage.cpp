@@ -3,6 +3,7 @@
 #include "gamefiles/uErrors.h"
 #include "gamefiles/uNames.h"
 #include "gamefiles/uStreams.h"
+#include "windows/uDialogs.h"
 #include "windows/uFileFilters.h"
 #include "windows/uForms.h"
 
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QScrollArea>
@@ -302,9 +302,9 @@ void TfrmChildPCXImage::sbtnSaveAsBitmapClick()
     // another one (pic.pcx gives pic.bmp), which must not be lost unasked.
     const std::string Target = ChangeFileExt(Chosen, ".bmp");
     if (Target != Chosen && FileExists(Target) &&
-        QMessageBox::question(this, "Question",
-                              QString("%1 already exists.\nDo you want to replace it?").arg(PathText(Target)),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        ShowMessageBox(this, QMessageBox::Question, "Question",
+                       QString("%1 already exists.\nDo you want to replace it?").arg(PathText(Target)),
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     SaveBitmapFile(FBitmap, Target);
 }

@@ -249,8 +249,7 @@ void TfrmMDIChildFiles::FormResize()
 
 // ---- long operations ----
 
-TfrmMDIChildFiles::TOperation::TOperation(TfrmMDIChildFiles& Window)
-    : FWindow(Window), FListHadFocus(Window.lbFiles->hasFocus())
+TfrmMDIChildFiles::TOperation::TOperation(TfrmMDIChildFiles& Window) : FKeys(&Window), FWindow(Window)
 {
     if (FWindow.FBusy++ == 0)
         FWindow.setEnabled(false);
@@ -258,11 +257,8 @@ TfrmMDIChildFiles::TOperation::TOperation(TfrmMDIChildFiles& Window)
 
 TfrmMDIChildFiles::TOperation::~TOperation()
 {
-    if (--FWindow.FBusy == 0) {
+    if (--FWindow.FBusy == 0)
         FWindow.setEnabled(true);
-        if (FListHadFocus)
-            FWindow.lbFiles->setFocus();
-    }
 }
 
 // ---- loading ----
@@ -368,10 +364,7 @@ QMessageBox::StandardButton TfrmMDIChildFiles::ShowMessage(const QString& Text, 
                                                            QMessageBox::StandardButtons Buttons,
                                                            QMessageBox::StandardButton DefaultButton)
 {
-    QMessageBox Box(Icon, Caption, Text, Buttons, this);
-    if (DefaultButton != QMessageBox::NoButton)
-        Box.setDefaultButton(DefaultButton);
-    return static_cast<QMessageBox::StandardButton>(Box.exec());
+    return ShowMessageBox(this, Icon, Caption, Text, Buttons, DefaultButton);
 }
 
 void TfrmMDIChildFiles::closeEvent(QCloseEvent* Event)

@@ -15,6 +15,7 @@
 
 #include "controls/uzyxEditListBox.h"
 #include "gamefiles/uArchives.h"
+#include "windows/uDialogs.h"
 #include "windows/uUtils.h"
 
 #include <QCollator>
@@ -127,7 +128,8 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    // Holds the window's input off for one long operation.
+    // Holds the window's input off for one long operation; then the keys go
+    // back where they were (disabling the window takes its focus away).
     class TOperation {
     public:
         explicit TOperation(TfrmMDIChildFiles& Window);
@@ -136,8 +138,8 @@ private:
         TOperation& operator=(const TOperation&) = delete;
 
     private:
+        TKeysKeeper FKeys; // given back after the window is enabled again
         TfrmMDIChildFiles& FWindow;
-        bool FListHadFocus;
     };
 
     void CreateForm();

@@ -2,6 +2,7 @@
 
 #include "gamefiles/uNames.h"
 #include "windows/uApplication.h"
+#include "windows/uDialogs.h"
 #include "windows/uEditActions.h"
 #include "windows/uFileFilters.h"
 #include "windows/uForms.h"
@@ -330,6 +331,7 @@ TfrmMDIChild* TfrmMain::CreateTextChild(const QString& Caption)
 {
     auto* Child = new TfrmMDIChild(MdiArea);
     Child->setWindowTitle(Caption);
+    GiveKeysTo(Child);
     updateActions();
     return Child;
 }
@@ -395,8 +397,11 @@ void TfrmMain::OpenDocument(const std::string& FileName)
 
     // A window is captioned before its file is opened, and listed only when
     // the file opened without an error (an error leaves it open, unlisted).
+    // The new window takes the keys before its file is read, so that the
+    // operation gives them back to it.
     const auto Show = [&](QWidget* Window) {
         Window->setWindowTitle(Caption);
+        GiveKeysTo(Window);
         updateActions();
     };
     const auto List = [this](QWidget* Window) {
@@ -424,8 +429,7 @@ void TfrmMain::OpenDocument(const std::string& FileName)
     else if (Ext == "LOD")
         ArchiveClass = TQuorDataFile::Create;
     if (ArchiveClass == nullptr) {
-        QMessageBox Box(QMessageBox::NoIcon, ApplicationTitle(), "Not implement", QMessageBox::Ok, this);
-        Box.exec();
+        ShowMessageBox(this, QMessageBox::NoIcon, ApplicationTitle(), "Not implement");
         return;
     }
     FTempLock->Check();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "gamefiles/uTypes.h"
+#include "windows/uDialogs.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -65,7 +66,7 @@ extern TfrmProgress* frmProgress;
 
 // One operation's dialog: made, stored in frmProgress, shown and painted at
 // once; on leaving the scope (by an error too) hidden, freed, and frmProgress
-// emptied again.
+// emptied again, and the keys go back where they were before it was shown.
 class TProgressScope {
 public:
     explicit TProgressScope(QWidget* Owner = nullptr);
@@ -76,6 +77,7 @@ public:
     TfrmProgress* Dialog() const { return FDialog; }
 
 private:
+    TKeysKeeper FKeys; // first made, last given back: after the dialog is gone
     QPointer<TfrmProgress> FDialog; // an owner freed meanwhile took it along
 
     TfrmProgress* FPrevious;

@@ -1,8 +1,13 @@
 // Test programs run inside an application object on the offscreen platform,
-// so widgets, images and the locale behave as they do in the program.
+// so widgets, images and the locale behave as they do in the program. The
+// desktop tests run inside the program's own application object, on a
+// desktop of their own.
 #include <gtest/gtest.h>
 
-#ifdef PALEWRIGHT_TEST_WIDGETS
+#if defined(PALEWRIGHT_TEST_DESKTOP)
+#include "windows/uApplication.h"
+using TTestApplication = TApplication;
+#elif defined(PALEWRIGHT_TEST_WIDGETS)
 #include <QApplication>
 using TTestApplication = QApplication;
 #else

@@ -78,6 +78,8 @@ public:
             QTest::keyClick(Box, Qt::Key_Return);
         });
     }
+    // Any dialog, answered by Handler.
+    void Dialog(std::function<void(QWidget* Modal)> Handler) { FHandlers.push_back(std::move(Handler)); }
     // The file dialog: Typed goes into its name field, then Enter. Title and
     // Filter receive what it showed.
     void File(const QString& Typed, QString* Title = nullptr, QString* Filter = nullptr,
@@ -102,6 +104,11 @@ public:
             // The completer's pop-up comes up at its own pace and would take
             // the Enter; a user would press Enter twice.
             Edit->setCompleter(nullptr);
+            // Typed into a name field without the focus, the text is mixed
+            // with the names the dialog selects as its folder comes in: a
+            // user types once the dialog has the keys.
+            (void)QTest::qWaitFor([Dialog] { return QApplication::activeWindow() == Dialog; }, 2000);
+            Edit->setFocus();
             TypeAndConfirm(Dialog, Edit, Typed, Count, *Count);
         });
     }
