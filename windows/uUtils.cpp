@@ -2,13 +2,12 @@
 
 #include "gamefiles/uErrors.h"
 #include "gamefiles/uNames.h"
+#include "windows/uDialogs.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -279,17 +278,18 @@ QString DesktopFolder()
 bool BrowseForFolder(QWidget* Owner, const QString& Title, const QString& Root, QString& Path)
 {
     Path.clear();
-    QPointer<QWidget> Active = QApplication::activeWindow();
     bool Chosen = false;
-    if (BrowseForFolderHook) {
-        Chosen = BrowseForFolderHook(Owner, Title, Root, Path);
-    } else {
-        Path = QFileDialog::getExistingDirectory(Owner, Title, Root.isEmpty() ? DesktopFolder() : Root,
-                                                 QFileDialog::ShowDirsOnly);
-        Chosen = !Path.isEmpty();
+    {
+        // The keys go back where they were when the chooser closes.
+        const TKeysKeeper Keys(Owner);
+        if (BrowseForFolderHook) {
+            Chosen = BrowseForFolderHook(Owner, Title, Root, Path);
+        } else {
+            Path = QFileDialog::getExistingDirectory(Owner, Title, Root.isEmpty() ? DesktopFolder() : Root,
+                                                     QFileDialog::ShowDirsOnly);
+            Chosen = !Path.isEmpty();
+        }
     }
-    if (Active)
-        Active->activateWindow();
     if (!Chosen)
         Path.clear();
     return Chosen;

@@ -82,8 +82,8 @@ int32_t FileSizeByName(const std::string& FileName);
 // Lets the user choose an existing folder, starting at Root (when empty, the
 // desktop, or the home folder where there is no desktop folder). True and the
 // folder's path (no trailing delimiter except for "/") when one was chosen;
-// false and an empty Path otherwise. The previously active window is active
-// again afterwards.
+// false and an empty Path otherwise. The keys go back where they were (the
+// active window, its active child window and the focus) afterwards.
 bool BrowseForFolder(QWidget* Owner, const QString& Title, const QString& Root, QString& Path);
 
 // Stands in for the folder chooser when set (tests answer it this way).
