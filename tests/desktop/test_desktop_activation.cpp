@@ -109,20 +109,6 @@ struct TOperationCase {
 class OperationGivesTheKeysBack : public DesktopActivation,
                                   public ::testing::WithParamInterface<TOperationCase> {};
 
-void ChooseCommand(TfrmMDIChildFiles* Window, QAction* Item)
-{
-    QTest::mouseClick(Window->sbtnCommand, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Window->pmCommands->isVisible(); }));
-    QTest::mouseClick(Window->pmCommands, Qt::LeftButton, Qt::NoModifier,
-                      Window->pmCommands->actionGeometry(Item).center());
-}
-
-void ClickItem(TfrmMDIChildFiles* Window, int Index)
-{
-    QTest::mouseClick(Window->lbFiles->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      Window->lbFiles->visualItemRect(Window->lbFiles->item(Index)).center());
-}
-
 // F2 on the current entry, Name typed over its whole name, Enter.
 void Rename(TfrmMDIChildFiles* Window, const QString& Name)
 {

@@ -157,6 +157,22 @@ private:
     std::deque<std::function<void(QWidget*)>> FHandlers;
 };
 
+// Clicks item Index of the window's list.
+inline void ClickItem(TfrmMDIChildFiles* Window, int Index, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+{
+    QTest::mouseClick(Window->lbFiles->viewport(), Qt::LeftButton, Modifiers,
+                      Window->lbFiles->visualItemRect(Window->lbFiles->item(Index)).center());
+}
+
+// Opens the command menu with the Command button and clicks Item in it.
+inline void ChooseCommand(TfrmMDIChildFiles* Window, QAction* Item)
+{
+    QTest::mouseClick(Window->sbtnCommand, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window->pmCommands->isVisible(); }));
+    QTest::mouseClick(Window->pmCommands, Qt::LeftButton, Qt::NoModifier,
+                      Window->pmCommands->actionGeometry(Item).center());
+}
+
 // An MDI area with one archive window loaded from bytes written to Dir.
 class ArchiveWindowTest : public ::testing::Test {
 protected:
@@ -220,16 +236,9 @@ protected:
     QRect ItemRect(int Index) const { return Window->lbFiles->visualItemRect(Window->lbFiles->item(Index)); }
     void ClickItem(int Index, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
     {
-        QTest::mouseClick(Window->lbFiles->viewport(), Qt::LeftButton, Modifiers, ItemRect(Index).center());
+        ::ClickItem(Window, Index, Modifiers);
     }
-    // Opens the command menu with the Command button and clicks Item in it.
-    void ChooseCommand(QAction* Item)
-    {
-        QTest::mouseClick(Window->sbtnCommand, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Window->pmCommands->isVisible(); }));
-        QTest::mouseClick(Window->pmCommands, Qt::LeftButton, Qt::NoModifier,
-                          Window->pmCommands->actionGeometry(Item).center());
-    }
+    void ChooseCommand(QAction* Item) { ::ChooseCommand(Window, Item); }
     void ChooseSort(QAction* Item)
     {
         QTest::mouseClick(Window->sbtnSorting, Qt::LeftButton);

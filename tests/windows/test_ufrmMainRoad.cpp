@@ -32,20 +32,6 @@ void ChooseMenuItem(QMainWindow& Window, const QString& MenuText, QAction* Item)
     QTest::mouseClick(Menu, Qt::LeftButton, Qt::NoModifier, Menu->actionGeometry(Item).center());
 }
 
-void ChooseCommand(TfrmMDIChildFiles* Window, QAction* Item)
-{
-    QTest::mouseClick(Window->sbtnCommand, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Window->pmCommands->isVisible(); }));
-    QTest::mouseClick(Window->pmCommands, Qt::LeftButton, Qt::NoModifier,
-                      Window->pmCommands->actionGeometry(Item).center());
-}
-
-void ClickItem(TfrmMDIChildFiles* Window, int Index, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
-{
-    const QRect Rect = Window->lbFiles->visualItemRect(Window->lbFiles->item(Index));
-    QTest::mouseClick(Window->lbFiles->viewport(), Qt::LeftButton, Modifiers, Rect.center());
-}
-
 } // namespace
 
 TEST(MainWindowRoad, OpenExtractReplaceCloseAllSavesAndCleansUp)
