@@ -25,12 +25,6 @@ TWorkNameSource& WorkNameSource()
     return Source;
 }
 
-// Names that cannot be a file of their own directly inside the working folder.
-bool IsSafeFileName(const std::string& Name)
-{
-    return !Name.empty() && Name != "." && Name != ".." && Name.find(PathDelim) == std::string::npos;
-}
-
 // The archive's own working names are longer than any entry name can be, so
 // no entry ever takes one.
 constexpr const char* HeldApartPrefix = "~palewright-working-file-of-an-entry-";
@@ -64,6 +58,12 @@ std::string EntryName(const TQuorArchiveEntry& Entry)
     const size_t Length =
         Nul ? static_cast<size_t>(static_cast<const char*>(Nul) - Entry.Name) : sizeof(Entry.Name);
     return std::string(Entry.Name, Length);
+}
+
+bool IsSafeFileName(const std::string& Name)
+{
+    return !Name.empty() && Name != "." && Name != ".." && Name.find(PathDelim) == std::string::npos &&
+           Name.find('\0') == std::string::npos;
 }
 
 int32_t GetLE32(const uint8_t* P)

@@ -23,6 +23,9 @@ using TQuorCustomArchiveClass = std::unique_ptr<TQuorCustomArchive> (*)();
 
 // The entry's name: Name up to its first NUL, or all 40 bytes.
 std::string EntryName(const TQuorArchiveEntry& Entry);
+// Whether Name can be a file of its own directly inside a folder: not empty,
+// not "." or "..", and without a path delimiter or a NUL.
+bool IsSafeFileName(const std::string& Name);
 
 // An archive holds its table, never the entries' data: a load unpacks every
 // entry into a working file inside WorkDir(), the windows edit those files,

@@ -155,6 +155,7 @@ private:
     PQuorArchiveEntry ItemEntry(int Index) const;
     void AddFile(const std::string& Path, int& Added, int& Replaced, int& Skipped, int& Last);
     bool RefuseLongName(const std::string& Name);
+    bool RefuseUnsafeName(const std::string& Name);
 
     // Drawing and editing (the list's event handlers).
     void lbFilesDrawItem(QPainter& Canvas, int Index, const QRect& Rect, TOwnerDrawState State);

@@ -6,6 +6,7 @@
 
 #include "gamefiles/uErrors.h"
 #include "gamefiles/uNames.h"
+#include "windows/uApplication.h"
 #include "windows/uFileFilters.h"
 #include "windows/uScopeGuards.h"
 #include "windows/ufrmProgress.h"
@@ -68,6 +69,18 @@ bool TfrmMDIChildFiles::RefuseLongName(const std::string& Name)
     return true;
 }
 
+// A name the working file could not take is refused as the copy to it would
+// fail, with the path and the reason.
+bool TfrmMDIChildFiles::RefuseUnsafeName(const std::string& Name)
+{
+    if (IsSafeFileName(Name))
+        return false;
+    const std::string Text =
+        "Invalid filename. " + FArchive->WorkDir() + Name + ". The new name is not a valid file name";
+    ShowErrorMessage(QString::fromLocal8Bit(Text.data(), qsizetype(Text.size())));
+    return true;
+}
+
 // ---- rename ----
 
 void TfrmMDIChildFiles::pmiRenameClick()
@@ -105,6 +118,11 @@ void TfrmMDIChildFiles::lbFilesEndEditItem(int Index, QString& NewText, const QS
     if (ArchiveIndex < 0) {
         NewText = OriginalText;
         ShowMessage("Unknown error. Can't rename this file.", "Error", QMessageBox::Critical);
+        return;
+    }
+    // The edit stays open with the typed text, as after any error at its end.
+    if (RefuseUnsafeName(NewName)) {
+        EndEdit = false;
         return;
     }
     RenameEntry(Entry, ArchiveIndex, NewName);

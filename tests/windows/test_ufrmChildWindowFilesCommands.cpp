@@ -5,8 +5,11 @@
 
 #include "gamefiles/uErrors.h"
 #include "gamefiles/uNames.h"
+#include "windows/uApplication.h"
 #include "windows/ufrmProgress.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 
 #include <filesystem>
@@ -126,6 +129,63 @@ TEST_F(RenameTest, FailedCopyLeavesEntryItemAndFileWithTheOldName)
     EXPECT_EQ(WorkFile(Window, 0), Old);
     EXPECT_FALSE(Window->Modified());
     QTest::keyClick(Window->lbFiles->Editor(), Qt::Key_Escape);
+}
+
+TEST_F(RenameTest, NameThatCannotBeAFileNameIsRefusedAndTheEditStaysOpen)
+{
+    const std::string Old = WorkFile(Window, 0);
+    const std::string WorkDir = Window->FArchive->WorkDir();
+    Window->sbtnSaveClick();
+    const TBytes Saved = ReadFileBytes(FilePath);
+    // A NUL cannot be typed, but a paste brings it in.
+    const QString Cases[] = {"", ".", "..", "a/b.def", QString("x") + QChar(0) + "y.def"};
+    for (const QString& Name : Cases) {
+        SCOPED_TRACE(QString(Name).replace(QChar(0), "\\0").toStdString());
+        // The message box of the case before took the activation.
+        Area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Area));
+        ClickItem(0);
+        Key(Qt::Key_F2);
+        ASSERT_TRUE(Window->lbFiles->Editing());
+        QLineEdit* Editor = Window->lbFiles->Editor();
+        Editor->selectAll();
+        QTest::keyClick(Editor, Qt::Key_Delete);
+        if (Name.contains(QChar(0))) {
+            QGuiApplication::clipboard()->setText(Name);
+            QTest::keyClick(Editor, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(Editor, Name);
+        }
+        ASSERT_EQ(Editor->text(), Name);
+        {
+            TModalAnswers Answers;
+            TSeenBox Seen;
+            Answers.Box(QMessageBox::Ok, &Seen);
+            QTest::keyClick(Editor, Qt::Key_Return);
+            EXPECT_EQ(Seen.Text.toStdString(), "Invalid filename. " + WorkDir + Name.toStdString() +
+                                                   ". The new name is not a valid file name");
+            EXPECT_EQ(Seen.Caption, ApplicationTitle());
+            EXPECT_EQ(Seen.Icon, QMessageBox::Critical);
+        }
+        // As after any error at the end of an edit: open, with the typed text.
+        EXPECT_TRUE(Window->lbFiles->Editing());
+        EXPECT_TRUE(Editor->isVisible());
+        EXPECT_EQ(Editor->text(), Name);
+        EXPECT_EQ(Texts()[0], "ab12.def");
+        EXPECT_EQ(ArchiveNames()[0], "ab12.def");
+        EXPECT_EQ(WorkFile(Window, 0), Old);
+        EXPECT_EQ(ReadFileBytes(Old), Pattern(1234, 1));
+        EXPECT_EQ(FolderContents(WorkDir).size(), 3u);
+        EXPECT_FALSE(Window->Modified());
+        EXPECT_EQ(Sub()->windowTitle(), "game.lod");
+        EXPECT_FALSE(Window->sbtnSave->isEnabled());
+        QTest::keyClick(Editor, Qt::Key_Escape);
+        EXPECT_FALSE(Window->lbFiles->Editing());
+        EXPECT_EQ(Texts()[0], "ab12.def");
+    }
+    // A save writes the archive as it was, the old name included.
+    Window->sbtnSaveClick();
+    EXPECT_EQ(ReadFileBytes(FilePath), Saved);
 }
 
 TEST_F(RenameTest, AfterSortingTheRenamedItemIsTheEntryItShows)
