@@ -1,5 +1,5 @@
 // The picture reader on outside bytes, then everything the picture window
-// does with what it read: both conversions and the BMP writer.
+// does with what it read: the shown image, both conversions and the BMP writer.
 #include "gamefiles/uErrors.h"
 #include "gamefiles/uPCXImage.h"
 
@@ -20,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         if (Image.Data() + Image.DataSize() > Image.Buffer() + Image.BufferSize())
             __builtin_trap();
         const TPCXPixelFormat Kind = Image.PixelFormat();
+        TBitmap Shown;
+        Image.AssignToBitmap(Shown);
+        if (Shown.width() != Image.Width() || Shown.height() != Image.Height())
+            __builtin_trap();
         TMemoryStream Bitmap;
         Image.SaveAsBitmap(Bitmap);
         if (Kind == pcx8Bit ? !Image.ConvertTo24Bit() || !Image.ConvertTo8Bit()

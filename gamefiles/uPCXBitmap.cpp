@@ -4,10 +4,6 @@
 #include "gamefiles/uErrors.h"
 #include "gamefiles/uNames.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -105,19 +101,6 @@ int GetDIBits(const TBitmap& Bitmap, int BitCount, int64_t Stride, uint8_t* Area
     return Height;
 }
 
-// Lifts QImageReader's allocation limit while it lives, and puts back the
-// limit it found.
-class TLiftedAllocationLimit {
-public:
-    TLiftedAllocationLimit() { QImageReader::setAllocationLimit(0); }
-    ~TLiftedAllocationLimit() { QImageReader::setAllocationLimit(FLimit); }
-    TLiftedAllocationLimit(const TLiftedAllocationLimit&) = delete;
-    TLiftedAllocationLimit& operator=(const TLiftedAllocationLimit&) = delete;
-
-private:
-    const int FLimit = QImageReader::allocationLimit();
-};
-
 } // namespace
 
 void PaletteToRGBQuads(const TPCXPalette& Palette, TRGBQuadTable& Quads)
@@ -140,24 +123,28 @@ void TQuorPCXImage::AssignToBitmap(TBitmap& Bitmap) const
 {
     if (IsEmpty())
         return;
-    TMemoryStream Stream;
-    SaveAsBitmap(Stream);
-    QByteArray Bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(Stream.Memory()), Stream.GetSize());
-    QBuffer Device(&Bytes);
-    QImageReader Reader(&Device, "BMP");
-    QImage Image;
-    bool Read = false;
-    {
-        // The reader's cap on its image's memory would refuse large pictures
-        // that the codec holds; the cap is Qt's global, so it is lifted only
-        // for this read.
-        const TLiftedAllocationLimit Lifted;
-        Read = Reader.read(&Image);
+    // The image is made from the pixels themselves, with the colours of the
+    // picture's BMP image: 8 bits with the palette as its colour table, or 24
+    // bits red, green, blue; its rows are padded to 4 bytes, with zeros.
+    const bool Is8 = FPixelFormat == pcx8Bit;
+    QImage Image(FWidth, FHeight, Is8 ? QImage::Format_Indexed8 : QImage::Format_RGB888);
+    if (Image.isNull())
+        throw EFormatError(
+            Format("The picture (%d x %d) cannot be shown: there is no room for its image", FWidth, FHeight));
+    const size_t RowBytes = size_t(FWidth) * (Is8 ? 1 : 3);
+    const size_t Padding = size_t(Image.bytesPerLine()) - RowBytes;
+    for (int32_t Y = 0; Y < FHeight; ++Y) {
+        uint8_t* Row = Image.scanLine(Y);
+        std::memcpy(Row, FData + Y * RowBytes, RowBytes);
+        std::memset(Row + RowBytes, 0, Padding);
     }
-    if (!Read)
-        throw EFormatError(Format("The picture (%d x %d) cannot be shown: %s", FWidth, FHeight,
-                                  Reader.errorString().toStdString().c_str()));
+    if (Is8) {
+        QList<QRgb> Colors;
+        Colors.reserve(qsizetype(FPalette.size()));
+        for (const TPCXColor& C : FPalette)
+            Colors.append(qRgb(C.Red, C.Green, C.Blue));
+        Image.setColorTable(Colors);
+    }
     Bitmap = std::move(Image);
 }
 

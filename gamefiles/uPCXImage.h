@@ -72,8 +72,8 @@ uint16_t UsedPaletteEntries(const TPCXPalette& Palette);
 // whose 24-bit form would pass the 32-bit sizes raises EFormatError, unchanged.
 //
 // Bitmaps: SaveAsBitmap writes an uncompressed bottom-up BMP image (8-bit with
-// a 256-entry colour table, or 24-bit); AssignToBitmap loads that image into
-// a QImage for showing; AssignFromBitmap replaces the picture by a QImage's
+// a 256-entry colour table, or 24-bit); AssignToBitmap makes a QImage of the
+// same pixels for showing; AssignFromBitmap replaces the picture by a QImage's
 // pixels at the depth asked for (8-bit: the image's own colour table and
 // indices; Qt chooses the palette of an image that is not indexed already).
 class TQuorPCXImage : public TBrixCustomDataFile {
@@ -98,8 +98,10 @@ public:
     // first); a pixel of any later colour becomes index 1.
     bool ConvertTo8Bit();
 
-    // Does nothing for an empty picture; else Bitmap holds the picture's BMP
-    // image. Raises EFormatError, Bitmap unchanged, when Qt cannot load it.
+    // Does nothing for an empty picture; else Bitmap holds the picture's
+    // pixels (8 bits indexed with the palette, or 24 bits), as its BMP image
+    // would load. Raises EFormatError, Bitmap unchanged, when no image of the
+    // picture's size can be had.
     void AssignToBitmap(TBitmap& Bitmap) const;
     void SaveAsBitmap(TStream& Stream) const;
     // A null Bitmap gives an empty picture. A kind other than 8 or 24 bits,

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the fuzzers' seed corpora: small valid LOD, SND and VID archives."""
+"""Writes the fuzzers' seed corpora: small valid LOD, SND and VID archives and BMP files."""
 import os
 import struct
 import zlib
@@ -37,6 +37,23 @@ def vid(entries):
     return struct.pack("<i", len(entries)) + table + b"".join(d for _, d in entries)
 
 
+def bmp(width, height, bits, rows, colours=0, compression=0, info=40, masks=b""):
+    """rows: the pixel data as stored; colours: entries of a grey colour table"""
+    table = b"".join(bytes((i, i, i)) + (b"" if info == 12 else b"\0") for i in range(colours))
+    if info == 12:
+        header = struct.pack("<IhhHH", 12, width, height, 1, bits)
+    else:
+        header = struct.pack("<IiiHHIIiiII", info, width, height, 1, bits, compression, len(rows), 2835, 2835,
+                             colours, 0)
+        header += bytes(info - 40)
+    offset = 14 + len(header) + len(masks) + len(table)
+    return b"BM" + struct.pack("<IHHI", offset + len(rows), 0, 0, offset) + header + masks + table + rows
+
+
+RLE8 = bytes([3, 7, 0, 0, 0, 3, 1, 2, 3, 0, 2, 9, 0, 0, 0, 2, 2, 0, 1, 4, 0, 1])
+RLE4 = bytes([3, 0x7A, 0, 0, 0, 3, 0x12, 0x30, 2, 0x99, 0, 0, 0, 2, 2, 0, 1, 0x40, 0, 1])
+MASKS555 = struct.pack("<III", 0x7C00, 0x03E0, 0x001F)
+
 SEEDS = {
     "lod": {
         "empty": lod([]),
@@ -47,6 +64,17 @@ SEEDS = {
         "empty": snd([]),
         "three": snd([(b"a\0wav", b"0123456789"), (b"b\0wav", b""), (b"c", b"abcde")]),
         "long_name": snd([(b"x" * 40, b"data")]),
+    },
+    "bmp": {
+        "24bit_3x2": bmp(3, 2, 24, bytes(range(24))),
+        "8bit_5x3": bmp(5, 3, 8, bytes(i % 4 for i in range(24)), colours=4),
+        "1bit_9x2": bmp(9, 2, 1, bytes([0xA5, 0x80, 0, 0, 0x5A, 0, 0, 0]), colours=2),
+        "4bit_3x3_topdown": bmp(3, -3, 4, bytes([0x12, 0x30, 0, 0, 0x45, 0x60, 0, 0, 0x78, 0x90, 0, 0]), colours=16),
+        "16bit_bitfields": bmp(2, 2, 16, bytes(range(8)), compression=3, masks=MASKS555),
+        "32bit_v5": bmp(2, 1, 32, bytes(range(8)), info=124),
+        "rle8_5x3": bmp(5, 3, 8, RLE8, colours=256, compression=1),
+        "rle4_5x3": bmp(5, 3, 4, RLE4, colours=16, compression=2),
+        "old_header_24bit": bmp(2, 2, 24, bytes(range(16)), info=12),
     },
     "vid": {
         "empty": vid([]),

@@ -1,18 +1,16 @@
 #include "windows/ufrmChildPCXImage.h"
 
+#include "gamefiles/uBitmapFiles.h"
 #include "gamefiles/uErrors.h"
 #include "gamefiles/uNames.h"
-#include "gamefiles/uStreams.h"
 #include "windows/uDialogs.h"
 #include "windows/uFileFilters.h"
 #include "windows/uForms.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -58,42 +56,6 @@ QToolButton* NewButton(QWidget* Parent, const QString& Caption)
     // Captions are never cut: the window's minimum width grows to the row.
     Button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return Button;
-}
-
-// The whole file, opened as the platform bitmap opens it (others may read it
-// meanwhile, not write it).
-QByteArray ReadWholeFile(const std::string& FileName)
-{
-    TFileStream Stream(FileName, fmOpenRead | fmShareDenyWrite);
-    QByteArray Bytes(qsizetype(Stream.GetSize()), Qt::Uninitialized);
-    Stream.ReadBuffer(Bytes.data(), Bytes.size());
-    return Bytes;
-}
-
-int32_t HeaderInt32(const QByteArray& Bytes, int Offset)
-{
-    uint32_t Value = 0;
-    for (int I = 3; I >= 0; --I)
-        Value = Value << 8 | uint8_t(Bytes[Offset + I]);
-    return int32_t(Value);
-}
-
-// A BMP image of the file; a well-formed header of a 0 x 0 (or 0-wide or
-// 0-high) image gives the empty bitmap, which Qt's reader refuses.
-TBitmap LoadBitmapFile(const std::string& FileName)
-{
-    QByteArray Bytes = ReadWholeFile(FileName);
-    QBuffer Device(&Bytes);
-    QImageReader Reader(&Device, "BMP");
-    TBitmap Bitmap;
-    if (Reader.read(&Bitmap))
-        return Bitmap;
-    constexpr int InfoHeaderEnd = 14 + 16; // biWidth and biHeight read
-    if (Bytes.size() >= InfoHeaderEnd && Bytes.startsWith("BM") &&
-        (HeaderInt32(Bytes, 18) == 0 || HeaderInt32(Bytes, 22) == 0))
-        return TBitmap();
-    throw EFormatError(Format("\"%s\" is not a valid bitmap: %s", FileName.c_str(),
-                              Reader.errorString().toStdString().c_str()));
 }
 
 // Writes Bitmap as a BMP file with Qt's own writer, replacing FileName only

@@ -5,6 +5,8 @@
 #include "tests/common/TestUtils.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 // The 12-byte header followed by Rest.
 inline TBytes PCXFile(int32_t DataSize, int32_t Width, int32_t Height, const TBytes& Rest = {})
@@ -71,9 +73,10 @@ inline TBytes PaletteOf(const TQuorPCXImage& Image)
     return TBytes(P, P + sizeof(TPCXPalette));
 }
 
-// A picture file of Size bytes that fills only its header and its last 768
-// bytes (palette value 5) when read: the pages of a huge picture's pixels are
-// never touched, so the size limits can be tested without the memory.
+// A picture file of Size bytes that fills only its header, its last 768
+// bytes (palette value 5) and the bytes marked when read: the other pages of
+// a huge picture's pixels are never touched, so the size limits can be
+// tested without the memory.
 struct TSparsePictureStream : TStream {
     TSparsePictureStream(int32_t DataSize, int32_t Width, int32_t Height, int64_t Size)
         : Header{DataSize, Width, Height}, Size(Size)
@@ -84,6 +87,8 @@ struct TSparsePictureStream : TStream {
         auto* P = static_cast<uint8_t*>(Buffer);
         std::memcpy(P, &Header, sizeof(Header));
         std::memset(P + Count - 768, 5, 768);
+        for (const auto& [Offset, Value] : Marks)
+            P[Offset] = Value;
         Position += Count;
         return Count;
     }
@@ -99,4 +104,5 @@ struct TSparsePictureStream : TStream {
     TPCXHeader Header;
     int64_t Size;
     int64_t Position = 0;
+    std::vector<std::pair<int64_t, uint8_t>> Marks; // file offset, value
 };

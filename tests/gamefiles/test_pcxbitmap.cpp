@@ -249,9 +249,8 @@ TEST(PCXBitmap, SizesPastTheFormatsAreRefused)
     }
 }
 
-// A picture whose shown bitmap needs more memory than Qt's image reader
-// allows by default (6000 x 6000 at 32 bits a pixel, 144 MB) still shows,
-// and the reader's limit is as it was afterwards.
+// A large picture (6000 x 6000 at 24 bits, 108 MB) shows, and Qt's image
+// reader's allocation limit is as it was afterwards.
 TEST(PCXBitmap, LargePictureShows)
 {
     constexpr int32_t Side = 6000;
@@ -267,4 +266,49 @@ TEST(PCXBitmap, LargePictureShows)
     EXPECT_EQ(Bitmap.pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_EQ(Bitmap.pixel(Side - 1, Side - 1), qRgb(5, 5, 5)) << "the file's last bytes";
     EXPECT_EQ(QImageReader::allocationLimit(), Limit);
+}
+
+// A picture of more pixels than Qt's BMP reader takes (16384 x 16384) shows
+// all the same: 16385 x 16385 at 8 bits (268 MB), each row of 16385 pixels
+// in an image row padded to 16388 bytes.
+TEST(PCXBitmap, PictureBeyondTheBmpReadersLimitShows)
+{
+    constexpr int32_t Side = 16385;
+    constexpr int32_t DataSize = Side * Side;
+    TSparsePictureStream File(DataSize, Side, Side, 12 + int64_t(DataSize) + 768);
+    File.Marks = {{12 + Side - 1, 7}, {12 + int64_t(Side - 1) * Side, 9}}; // top right, bottom left
+    TQuorPCXImage Image;
+    Image.LoadFromStream(File);
+    ASSERT_EQ(Image.PixelFormat(), pcx8Bit);
+    TBitmap Bitmap;
+    Image.AssignToBitmap(Bitmap);
+    ASSERT_EQ(Bitmap.size(), QSize(Side, Side));
+    ASSERT_EQ(Bitmap.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(Bitmap.colorCount(), 256);
+    EXPECT_EQ(Bitmap.color(255), qRgb(5, 5, 5));
+    EXPECT_EQ(Bitmap.pixelIndex(Side - 1, 0), 7);
+    EXPECT_EQ(Bitmap.pixelIndex(0, 1), 0);
+    EXPECT_EQ(Bitmap.pixelIndex(0, Side - 1), 9);
+    EXPECT_EQ(Bitmap.pixelIndex(Side - 2, Side - 2), 0);
+}
+
+// A picture wider than any image row (QImage takes 268435452 pixels at 8 bits)
+// is refused, the bitmap left as it was.
+TEST(PCXBitmap, PictureWiderThanAnyImageIsRefused)
+{
+    constexpr int32_t Width = 268435456;
+    TSparsePictureStream File(Width, Width, 1, 12 + int64_t(Width) + 768);
+    TQuorPCXImage Image;
+    Image.LoadFromStream(File);
+    ASSERT_EQ(Image.PixelFormat(), pcx8Bit);
+    QImage Bitmap(2, 2, QImage::Format_RGB32);
+    Bitmap.fill(Qt::blue);
+    const QImage Before = Bitmap;
+    try {
+        Image.AssignToBitmap(Bitmap);
+        ADD_FAILURE() << "no error";
+    } catch (const EFormatError& E) {
+        EXPECT_STREQ(E.what(), "The picture (268435456 x 1) cannot be shown: there is no room for its image");
+    }
+    EXPECT_EQ(Bitmap, Before);
 }

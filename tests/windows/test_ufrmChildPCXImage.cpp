@@ -391,3 +391,41 @@ TEST(PictureWindow, AssignBitmapOfAnEmptyOrInvalidFile)
     Click(Form.sbtnSave);
     EXPECT_EQ(ReadFileBytes(Dir / "pic.pcx"), Picture24(6, 2)) << "an empty picture writes nothing";
 }
+
+// A file that lacks pixel data which its headers describe is refused while it
+// is loaded, naming it; picture, status and shown bitmap stay as they were. A
+// whole file laid out unusually is taken, and Save writes its very pixels.
+TEST(PictureWindow, AssignBitmapRefusesAFileThatLacksPixelData)
+{
+    TTestDir Dir;
+    WriteFileBytes(Dir / "pic.pcx", Picture24(6, 2));
+    TfrmChildPCXImage Form;
+    Form.OpenFile(Dir / "pic.pcx");
+    const std::vector<QRgb> Colours = PictureColours(Form.Image());
+    const QImage Shown = Form.Bitmap();
+    for (const TNamedBitmap& C : CutShortBitmaps()) {
+        SCOPED_TRACE(C.Name);
+        WriteFileBytes(Dir / "in.bmp", C.File);
+        AnswerFileDialog(QString::fromStdString(Dir / "in.bmp"));
+        try {
+            Form.sbtnAssignBitmapClick();
+            ADD_FAILURE() << "no error";
+        } catch (const EFormatError& E) {
+            EXPECT_NE(std::string(E.what()).find("\"" + Dir / "in.bmp" + "\""), std::string::npos)
+                << E.what();
+        }
+        EXPECT_EQ(Form.StatusText(), "6x2 24 bits");
+        EXPECT_EQ(PictureColours(Form.Image()), Colours);
+        EXPECT_EQ(Form.Bitmap(), Shown);
+    }
+
+    const TBitmapCase Whole = WholeBitmaps().front();
+    WriteFileBytes(Dir / "in.bmp", Whole.File);
+    AnswerFileDialog(QString::fromStdString(Dir / "in.bmp"));
+    Click(Form.sbtnAssignBitmap);
+    EXPECT_EQ(Form.StatusText(), QString("%1x%2 8 bits").arg(Whole.Width).arg(Whole.Height));
+    Click(Form.sbtnSave);
+    TQuorPCXImage Stored;
+    Stored.LoadFromFile(Dir / "pic.pcx");
+    EXPECT_EQ(PictureColours(Stored), Whole.Colours);
+}
