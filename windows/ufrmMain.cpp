@@ -9,6 +9,7 @@
 #include "windows/uGlyphs.h"
 #include "windows/uMdiLayout.h"
 #include "windows/uTempFolder.h"
+#include "windows/uTitleBarHover.h"
 #include "windows/uUtils.h"
 #include "windows/uWindowFrame.h"
 #include "windows/ufrmAbout.h"
@@ -84,6 +85,7 @@ TfrmMain::TfrmMain(const std::string& AppPath, QWidget* Parent) : QMainWindow(Pa
     // A child window lying partly outside the workspace stays within reach.
     MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    TrackTitleBarHover(MdiArea);
     setCentralWidget(MdiArea);
     statusBar(); // one simple panel showing the long hints
 

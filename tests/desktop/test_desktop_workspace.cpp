@@ -1,12 +1,16 @@
-// The workspace's own keys, as the user reaches them under a window manager:
-// pressed where the keyboard is.
+// The workspace's own keys and the close boxes of its child windows, as the
+// user reaches them under a window manager: the keys pressed where the
+// keyboard is, the close box clicked where the sub-window draws it.
 #include "tests/desktop/DesktopSupport.h"
 
 #include "tests/gamefiles/PCXFixtures.h"
 #include "windows/ufrmChildHiScore.h"
 #include "windows/ufrmChildWindow.h"
 
+#include <QCursor>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTableWidget>
 #include <QToolBar>
 
@@ -51,6 +55,24 @@ public:
                << "the keys are on " << (Now ? Now->metaObject()->className() : "none");
     }
 };
+
+// The centre of the close box that Sub draws in its title bar, in Sub's
+// coordinates; laid out as the sub-window lays out its own title bar (inside
+// a border of 4 pixels).
+QPoint CloseBox(QMdiSubWindow* Sub)
+{
+    QStyleOptionTitleBar Options;
+    Options.initFrom(Sub);
+    Options.subControls = QStyle::SC_All;
+    Options.titleBarFlags = Sub->windowFlags();
+    Options.titleBarState = Sub->windowState();
+    const int Border = 4;
+    const int Height = Sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &Options, Sub);
+    Options.rect = QRect(Border, Border, Sub->width() - 2 * Border, Height - Border);
+    return Sub->style()
+        ->subControlRect(QStyle::CC_TitleBar, &Options, QStyle::SC_TitleBarCloseButton, Sub)
+        .center();
+}
 
 // ---- the keys, wherever the keyboard is in the main window ----
 
@@ -189,6 +211,55 @@ TEST_F(DesktopWorkspace, ModalDialogKeepsTheKeys)
     EXPECT_TRUE(QTest::qWaitFor([&] { return Watched.isNull(); }));
     ASSERT_EQ(Main.MdiArea->subWindowList().size(), 1);
     EXPECT_EQ(Main.MdiArea->subWindowList().first(), FormWindow(Text));
+}
+
+// ---- the close box ----
+
+// A save that fails keeps the window open; its close box still asks at the
+// first click, as the user answered the boxes with the keyboard and left the
+// mouse where it was.
+TEST_F(DesktopWorkspace, CloseBoxAsksAgainAfterAFailedSave)
+{
+    // Not read as an archive: saving over it is refused.
+    auto* Window = qobject_cast<TfrmMDIChildFiles*>(OpenFile("text.lod", BytesOf("not an archive")));
+    ASSERT_NE(Window, nullptr);
+    QPointer<QWidget> Watched(Window);
+    Window->SetModified();
+    auto* Sub = qobject_cast<QMdiSubWindow*>(FormWindow(Window));
+    // The pointer and the clicks go to the main window's window, not to the
+    // sub-window directly, so that entering and leaving are handled as for
+    // the user's mouse; the pointer moves on the display too.
+    QWindow* Native = Main.windowHandle();
+    const QPoint Box = Native->mapFromGlobal(Sub->mapToGlobal(CloseBox(Sub)));
+    QCursor::setPos(Native->mapToGlobal(Box));
+    QTest::mouseMove(Native, Box);
+
+    const auto ClickCloseBox = [&](const std::function<void(TModalAnswers&)>& Answer) {
+        TModalAnswers Answers;
+        Answer(Answers);
+        QTest::mouseClick(Native, Qt::LeftButton, Qt::NoModifier, Box);
+        return QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; });
+    };
+    // Twice Yes and the error, then No.
+    for (int Round = 0; Round < 3; ++Round) {
+        TSeenBox Question, Error;
+        ASSERT_TRUE(ClickCloseBox([&](TModalAnswers& A) {
+            if (Round < 2) {
+                A.BoxEnter(&Question);
+                A.BoxEnter(&Error);
+            } else {
+                A.Box(QMessageBox::No, &Question);
+            }
+        })) << "click "
+            << Round + 1;
+        EXPECT_EQ(Question.Text, "Save changes?") << "click " << Round + 1;
+        if (Round < 2) {
+            EXPECT_TRUE(Error.Text.startsWith("Cannot save")) << Error.Text.toStdString();
+            ASSERT_TRUE(Window->isVisible());
+            EXPECT_TRUE(Window->Modified());
+        }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Watched.isNull(); }));
 }
 
 } // namespace
