@@ -9,6 +9,7 @@
 #include "windows/uGlyphs.h"
 #include "windows/uMdiLayout.h"
 #include "windows/uTempFolder.h"
+#include "windows/uTitleBarHover.h"
 #include "windows/uUtils.h"
 #include "windows/uWindowFrame.h"
 #include "windows/ufrmAbout.h"
@@ -84,6 +85,7 @@ TfrmMain::TfrmMain(const std::string& AppPath, QWidget* Parent) : QMainWindow(Pa
     // A child window lying partly outside the workspace stays within reach.
     MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    TrackTitleBarHover(MdiArea);
     setCentralWidget(MdiArea);
     statusBar(); // one simple panel showing the long hints
 
@@ -162,6 +164,16 @@ void TfrmMain::createActions()
         if (QMdiSubWindow* Active = MdiArea->activeSubWindow())
             Active->close();
     });
+    // The workspace's keys, wherever the keyboard is in this window: Ctrl+F4
+    // closes the active child window as its close box does, Ctrl+F6 and
+    // Ctrl+Shift+F6 go to the next and the previous one. They stand in no menu.
+    const auto WorkspaceKey = [this](QKeyCombination Key, void (QMdiArea::*Run)()) {
+        connect(new QShortcut(QKeySequence(Key), this), &QShortcut::activated, MdiArea, Run);
+    };
+    WorkspaceKey(Qt::CTRL | Qt::Key_F4, &QMdiArea::closeActiveSubWindow);
+    WorkspaceKey(Qt::CTRL | Qt::Key_F6, &QMdiArea::activateNextSubWindow);
+    WorkspaceKey(Qt::CTRL | Qt::SHIFT | Qt::Key_F6, &QMdiArea::activatePreviousSubWindow);
+
     actCloseAll = MakeAction(this, "Close All", "Close All|Close all openned files");
     connect(actCloseAll, &QAction::triggered, this, [this] { CloseAllDocuments(); });
     FileExit1 = MakeAction(this, "E&xit", "Exit|Exit application", {}, Glyph(gExit));
