@@ -6,6 +6,7 @@
 #include "gamefiles/uNames.h"
 #include "windows/uFileFilters.h"
 #include "windows/uForms.h"
+#include "windows/uMdiLayout.h"
 #include "windows/uScopeGuards.h"
 #include "windows/ufrmProgress.h"
 
@@ -87,7 +88,7 @@ TfrmMDIChildFiles::TfrmMDIChildFiles(QMdiArea* Area, TQuorCustomArchiveClass Arc
     CreateMenus();
     RegisterForm(this);
     if (Area != nullptr) {
-        QMdiSubWindow* Sub = Area->addSubWindow(this);
+        QMdiSubWindow* Sub = AddChildWindow(Area, this);
         Sub->setMinimumSize(MinimumWindowSize, MinimumWindowSize);
         Sub->show();
     } else {
