@@ -8,6 +8,7 @@
 #include "windows/uForms.h"
 #include "windows/uMdiLayout.h"
 #include "windows/uScopeGuards.h"
+#include "windows/uTempFolder.h"
 #include "windows/ufrmProgress.h"
 
 #include <QActionGroup>
@@ -276,6 +277,11 @@ void TfrmMDIChildFiles::OpenFile(const std::string& FileName)
     TUpdateBracket Update(lbFiles->Items());
     repaint();
     TProgressLink Link(*FArchive, Progress.Dialog());
+    // The load makes its working folder in the archive's temporary folder,
+    // which may be missing or impossible to make (a file of that name); an
+    // empty one the archive refuses itself.
+    if (!FArchive->TempPath.empty())
+        ForceTempFolder(FArchive->TempPath);
     FArchive->LoadFromFile(FFileName);
     UpdateCaption();
     if (Progress.Dialog())
