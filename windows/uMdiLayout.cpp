@@ -3,6 +3,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <algorithm>
+
 namespace {
 
 // A window keeps at least its minimum size, so nothing in it is cut off;
@@ -13,6 +15,18 @@ void Place(QMdiSubWindow* Sub, const QRect& Share)
 }
 
 } // namespace
+
+QMdiSubWindow* AddChildWindow(QMdiArea* Area, QWidget* Form)
+{
+    QMdiSubWindow* Sub = Area->addSubWindow(Form);
+    // A visible area has placed the window now (a hidden one places it when
+    // it is shown). Of the places it tries, one ends at the area's right
+    // edge, and where no place fits inside, that one may win.
+    const QPoint Corner = Sub->pos();
+    if (Corner.x() < 0 || Corner.y() < 0)
+        Sub->move(std::max(Corner.x(), 0), std::max(Corner.y(), 0));
+    return Sub;
+}
 
 void TileSubWindows(QMdiArea* Area, Qt::Orientation Orientation)
 {

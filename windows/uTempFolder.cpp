@@ -39,13 +39,14 @@ void TTempFolderLock::Claim()
     }
 }
 
-void TTempFolderLock::Check() const
+void ForceTempFolder(const std::string& Path)
 {
-    if (DirectoryExists(FPath) || ForceDirectories(FPath))
+    const std::string Folder = ExcludeTrailingPathDelimiter(Path);
+    if (DirectoryExists(Folder) || ForceDirectories(Folder))
         return;
     std::error_code Ec;
-    std::filesystem::create_directories(FPath, Ec);
+    std::filesystem::create_directories(Folder, Ec);
     throw EInOutError(Format("Cannot create the temporary folder \"%s\". %s",
-                             IncludeTrailingPathDelimiter(FPath).c_str(),
+                             IncludeTrailingPathDelimiter(Folder).c_str(),
                              Ec ? Ec.message().c_str() : "Unknown error"));
 }

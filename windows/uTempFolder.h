@@ -7,11 +7,17 @@
 
 #include <string>
 
+// Creates the temporary folder Path (with missing parents) when it is
+// missing; raises EInOutError naming the folder and the reason when it does
+// not exist and cannot be made.
+void ForceTempFolder(const std::string& Path);
+
 class TTempFolderLock {
 public:
     // Creates Path (with missing parents) when it is missing and empties it
     // when no other running copy uses it. Reports nothing: a folder that
-    // cannot be made shows up when an archive is opened (see Check).
+    // cannot be made shows up when an archive window loads a file
+    // (ForceTempFolder).
     explicit TTempFolderLock(const std::string& Path);
     ~TTempFolderLock();
     TTempFolderLock(const TTempFolderLock&) = delete;
@@ -19,10 +25,6 @@ public:
 
     // True when start-up found no other copy and emptied the folder.
     bool Emptied() const { return FEmptied; }
-
-    // Raises EInOutError naming the folder when it does not exist and cannot
-    // be created now.
-    void Check() const;
 
 private:
     void Claim();

@@ -1,6 +1,7 @@
 #include "windows/ufrmChildHiScore.h"
 
 #include "windows/uForms.h"
+#include "windows/uMdiLayout.h"
 
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
@@ -169,7 +170,7 @@ TfrmMDIHiScore::TfrmMDIHiScore(QMdiArea* Area)
     FHiScoreFile = std::make_unique<TBrixHiScoreFile>();
     RegisterForm(this);
     if (Area != nullptr)
-        Area->addSubWindow(this)->show();
+        AddChildWindow(Area, this)->show();
 }
 
 TfrmMDIHiScore::~TfrmMDIHiScore() = default;

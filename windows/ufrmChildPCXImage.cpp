@@ -6,6 +6,7 @@
 #include "windows/uDialogs.h"
 #include "windows/uFileFilters.h"
 #include "windows/uForms.h"
+#include "windows/uMdiLayout.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -108,7 +109,7 @@ TfrmChildPCXImage::TfrmChildPCXImage(QMdiArea* Area)
     FModified = false;
     RegisterForm(this);
     if (Area != nullptr)
-        Area->addSubWindow(this)->show();
+        AddChildWindow(Area, this)->show();
 }
 
 TfrmChildPCXImage::~TfrmChildPCXImage() = default;

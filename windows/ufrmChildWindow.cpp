@@ -1,6 +1,7 @@
 #include "windows/ufrmChildWindow.h"
 
 #include "windows/uForms.h"
+#include "windows/uMdiLayout.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,5 +23,5 @@ TfrmMDIChild::TfrmMDIChild(QMdiArea* Area)
     setFocusProxy(Memo1);
     RegisterForm(this);
     if (Area != nullptr)
-        Area->addSubWindow(this)->show();
+        AddChildWindow(Area, this)->show();
 }

@@ -6,7 +6,9 @@
 #include "gamefiles/uNames.h"
 #include "windows/uFileFilters.h"
 #include "windows/uForms.h"
+#include "windows/uMdiLayout.h"
 #include "windows/uScopeGuards.h"
+#include "windows/uTempFolder.h"
 #include "windows/ufrmProgress.h"
 
 #include <QActionGroup>
@@ -87,7 +89,7 @@ TfrmMDIChildFiles::TfrmMDIChildFiles(QMdiArea* Area, TQuorCustomArchiveClass Arc
     CreateMenus();
     RegisterForm(this);
     if (Area != nullptr) {
-        QMdiSubWindow* Sub = Area->addSubWindow(this);
+        QMdiSubWindow* Sub = AddChildWindow(Area, this);
         Sub->setMinimumSize(MinimumWindowSize, MinimumWindowSize);
         Sub->show();
     } else {
@@ -275,6 +277,11 @@ void TfrmMDIChildFiles::OpenFile(const std::string& FileName)
     TUpdateBracket Update(lbFiles->Items());
     repaint();
     TProgressLink Link(*FArchive, Progress.Dialog());
+    // The load makes its working folder in the archive's temporary folder,
+    // which may be missing or impossible to make (a file of that name); an
+    // empty one the archive refuses itself.
+    if (!FArchive->TempPath.empty())
+        ForceTempFolder(FArchive->TempPath);
     FArchive->LoadFromFile(FFileName);
     UpdateCaption();
     if (Progress.Dialog())

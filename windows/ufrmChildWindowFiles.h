@@ -54,8 +54,9 @@ public:
     TfrmMDIChildFiles(QMdiArea* Area, TQuorCustomArchiveClass ArchiveClass);
     ~TfrmMDIChildFiles() override;
 
-    // Loads the archive and fills the list; an error leaves the list empty and
-    // goes on to the caller, with FFileName kept.
+    // Loads the archive, making its temporary folder when it is missing, and
+    // fills the list; an error leaves the list empty and goes on to the
+    // caller, with FFileName kept.
     void OpenFile(const std::string& FileName);
     // One item per entry in the archive's order, with the entries' sort keys
     // made anew; what the load does after reading the archive.

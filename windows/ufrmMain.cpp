@@ -444,7 +444,6 @@ void TfrmMain::OpenDocument(const std::string& FileName)
         ShowMessageBox(this, QMessageBox::NoIcon, ApplicationTitle(), "Not implement");
         return;
     }
-    FTempLock->Check();
     auto* Window = new TfrmMDIChildFiles(MdiArea, ArchiveClass);
     Window->FArchive->TempPath = TempPath();
     Show(Window);

@@ -6,6 +6,7 @@
 #include "gamefiles/uFiles.h"
 #include "tests/common/TestUtils.h"
 #include "tests/gamefiles/ArchiveFixtures.h"
+#include "tests/windows/ArchiveWindowSupport.h"
 #include "windows/uApplication.h"
 #include "windows/uTempFolder.h"
 #include "windows/ufrmChildHiScore.h"
@@ -18,6 +19,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -97,12 +99,15 @@ TEST(TempFolder, MissingFolderIsCreatedAndAnUncreatableOneIsNamed)
     TTestDir Dir;
     TTempFolderLock Created(Dir / "deep/Temp/");
     EXPECT_TRUE(std::filesystem::is_directory(Dir / "deep/Temp"));
-    EXPECT_NO_THROW(Created.Check());
+    EXPECT_NO_THROW(ForceTempFolder(Dir / "deep/Temp/"));
+    std::filesystem::remove(Dir / "deep/Temp");
+    EXPECT_NO_THROW(ForceTempFolder(Dir / "deep/Temp/"));
+    EXPECT_TRUE(std::filesystem::is_directory(Dir / "deep/Temp"));
 
     WriteFileBytes(Dir / "file", BytesOf("not a folder"));
     TTempFolderLock Blocked(Dir / "file/Temp/");
     try {
-        Blocked.Check();
+        ForceTempFolder(Dir / "file/Temp/");
         FAIL() << "a folder that cannot be made must be reported";
     } catch (const EInOutError& E) {
         EXPECT_NE(std::string(E.what()).find(Dir / "file/Temp/"), std::string::npos) << E.what();
@@ -406,26 +411,58 @@ TEST_F(MainWindow, CloseIsRefusedWhileAnOperationRuns)
     EXPECT_TRUE(Main->MdiArea->subWindowList().isEmpty());
 }
 
-TEST(MainWindowTemp, UncreatableTempIsNamedBeforeAnyArchiveWindowIsMade)
+// As after any failed load, the archive window stays with its caption and
+// path, and opening the path again only activates it.
+TEST(MainWindowTemp, UncreatableTempFailsTheArchiveWindowsLoad)
 {
     TTestDir Dir;
     WriteFileBytes(Dir / "Temp", BytesOf("a file where the folder belongs"));
     TfrmMain Main(Dir.Path());
+    Main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main));
     const std::string Path = Dir / "data.lod";
-    WriteFileBytes(Path, LodArchive({{"a.txt", BytesOf("hello")}}));
+    WriteFileBytes(Path, LodArchive({{"readme.txt", BytesOf("hello")}}));
+    const auto ChooseFileOpen = [&] {
+        TModalAnswers Answers;
+        Answers.File(QString::fromStdString(Path));
+        Main.FileOpen1->trigger();
+    };
     try {
-        Main.OpenDocument(Path);
-        FAIL() << "opening an archive without its temporary folder must fail";
+        ChooseFileOpen();
+        FAIL() << "an archive without its temporary folder must fail to load";
     } catch (const EInOutError& E) {
-        EXPECT_NE(std::string(E.what()).find(Dir / "Temp/"), std::string::npos) << E.what();
+        const std::string Text = E.what();
+        EXPECT_NE(Text.find("\"" + Dir / "Temp/\""), std::string::npos) << Text;
+        EXPECT_NE(Text.find("Not a directory"), std::string::npos) << Text;
     }
-    EXPECT_TRUE(Main.MdiArea->subWindowList().isEmpty());
+    ASSERT_EQ(Main.MdiArea->subWindowList().size(), 1);
+    QMdiSubWindow* Sub = Main.MdiArea->subWindowList().first();
+    auto* Window = qobject_cast<TfrmMDIChildFiles*>(Sub->widget());
+    ASSERT_NE(Window, nullptr);
+    EXPECT_EQ(Window->windowTitle(), "data.lod");
+    EXPECT_EQ(Window->FFileName, Path);
+    EXPECT_EQ(Window->lbFiles->count(), 0);
+    EXPECT_EQ(Window->lbCount->text(), "Size, bytes");
+    EXPECT_FALSE(Window->OnOpenEntry);
+    EXPECT_FALSE(Window->OnBeforeSave);
     EXPECT_TRUE(Main.FChildren.isEmpty());
+
+    // Even once the folder could be made, the same path is not loaded again.
+    std::filesystem::remove(Dir / "Temp");
+    Main.CreateTextChild("other");
+    ASSERT_NE(Main.MdiArea->activeSubWindow(), Sub);
+    ChooseFileOpen();
+    EXPECT_EQ(Main.MdiArea->subWindowList().size(), 2);
+    EXPECT_EQ(Main.MdiArea->activeSubWindow(), Sub);
+    EXPECT_EQ(Window->lbFiles->count(), 0);
+    EXPECT_FALSE(std::filesystem::exists(Dir / "Temp"));
+    EXPECT_TRUE(Main.FChildren.isEmpty());
+
     // Pictures need no working folder.
     Main.OpenDocument(Dir / "title.pcx");
     EXPECT_EQ(Main.FChildren.size(), 1);
-    for (QMdiSubWindow* Sub : Main.MdiArea->subWindowList())
-        delete Sub;
+    for (QMdiSubWindow* Open : Main.MdiArea->subWindowList())
+        delete Open;
 }
 
 TEST(MainWindowEnd, DestroyedWithOpenWindowsAndTheFocusInOne)

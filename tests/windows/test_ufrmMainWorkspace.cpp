@@ -1,10 +1,13 @@
-// The main window's workspace as the user reaches it: child windows lying
-// partly outside it, and the Edit menu opened from the keyboard.
+// The main window's workspace as the user reaches it: where new child windows
+// start, child windows lying partly outside it, and the Edit menu opened from
+// the keyboard.
 #include "windows/ufrmMain.h"
 
 #include "tests/common/TestUtils.h"
 #include "tests/gamefiles/ArchiveFixtures.h"
+#include "tests/gamefiles/PCXFixtures.h"
 #include "windows/ufrmChildWindow.h"
+#include "windows/ufrmChildWindowFiles.h"
 
 #include <QClipboard>
 #include <QMdiArea>
@@ -16,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -76,7 +81,90 @@ void ChooseInMenu(QMenu* Menu, Qt::Key Key)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Menu->isVisible(); }));
 }
 
+// A kind of new document window and how the user opens it.
+struct TNewWindowCase {
+    const char* Name;
+    std::function<void(TfrmMain& Main, const TTestDir& Dir)> Open;
+    bool Larger; // larger than the first workspace
+};
+
+void WriteAndOpen(TfrmMain& Main, const std::string& Path, const TBytes& Bytes)
+{
+    WriteFileBytes(Path, Bytes);
+    Main.OpenDocument(Path);
+}
+
+void OpenArchive(TfrmMain& Main, const TTestDir& Dir)
+{
+    WriteAndOpen(Main, Dir / "data.lod", LodArchive({{"readme.txt", BytesOf("read me")}}));
+}
+
+// A 24-bit picture; even a small one gets the window's minimum size, wider
+// than the first workspace.
+void OpenPicture(TfrmMain& Main, const TTestDir& Dir, int32_t Width, int32_t Height)
+{
+    const int32_t Size = Width * Height * 3;
+    WriteAndOpen(Main, Dir / "picture.pcx", PCXFile(Size, Width, Height, Ramp(size_t(Size), 1)));
+}
+
+const TNewWindowCase NewWindowCases[] = {
+    {"Archive", [](auto& Main, auto& Dir) { OpenArchive(Main, Dir); }, false},
+    {"SmallPicture", [](auto& Main, auto& Dir) { OpenPicture(Main, Dir, 30, 20); }, true},
+    {"LargePicture", [](auto& Main, auto& Dir) { OpenPicture(Main, Dir, 900, 700); }, true},
+    {"PictureBesideAnArchive",
+     [](auto& Main, auto& Dir) {
+         OpenArchive(Main, Dir);
+         OpenPicture(Main, Dir, 30, 20);
+     },
+     true},
+    {"HiScore", [](auto& Main, auto& Dir) { WriteAndOpen(Main, Dir / "hiscore.dat", TBytes(2200, 0)); },
+     false},
+    {"FileNew", [](auto& Main, auto&) { QTest::keyClick(&Main, Qt::Key_N, Qt::ControlModifier); }, false},
+    {"TextEntry",
+     [](auto& Main, auto& Dir) {
+         OpenArchive(Main, Dir);
+         auto* Files = qobject_cast<TfrmMDIChildFiles*>(Main.MdiArea->subWindowList().last()->widget());
+         ASSERT_NE(Files, nullptr);
+         Files->lbFiles->setFocus();
+         QTest::keyClick(Files->lbFiles, Qt::Key_Return);
+         ASSERT_EQ(Main.MdiArea->subWindowList().size(), 2) << "the entry opened no window";
+     },
+     false},
+};
+
+void PrintTo(const TNewWindowCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class NewWindow : public Workspace, public ::testing::WithParamInterface<TNewWindowCase> {};
+
 } // namespace
+
+// In the first size of the main window, every new document window starts with
+// its top-left corner, and so its caption, inside the workspace; one larger
+// than the workspace keeps its size and is reached by the scroll bars.
+TEST_P(NewWindow, StartsWithItsCornerInsideTheWorkspace)
+{
+    GetParam().Open(Main, Dir);
+    QApplication::processEvents();
+    const QRect View = Main.MdiArea->viewport()->rect();
+    const QList<QMdiSubWindow*> Windows = Main.MdiArea->subWindowList();
+    ASSERT_FALSE(Windows.isEmpty());
+    for (QMdiSubWindow* Sub : Windows) {
+        SCOPED_TRACE(Sub->windowTitle().toStdString());
+        EXPECT_TRUE(View.contains(Sub->geometry().topLeft()))
+            << Sub->x() << "," << Sub->y() << " in " << View.width() << "x" << View.height();
+    }
+    QMdiSubWindow* Last = Windows.last();
+    if (GetParam().Larger) {
+        EXPECT_GT(Last->width(), View.width());
+        EXPECT_GE(Main.MdiArea->horizontalScrollBar()->maximum(), Last->geometry().right() - View.right());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workspace, NewWindow, ::testing::ValuesIn(NewWindowCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 // Three archive windows do not fit the first size of the main window: scroll
 // bars come up and bring every window's title bar into view.
