@@ -1,5 +1,6 @@
 #include "gamefiles/uCustomArchive.h"
 
+#include "gamefiles/uDiskSpace.h"
 #include "gamefiles/uErrors.h"
 #include "gamefiles/uNames.h"
 
@@ -7,12 +8,14 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -42,10 +45,30 @@ struct TFreeBlock {
 };
 using TBlock = std::unique_ptr<uint8_t, TFreeBlock>;
 
-void WriteWorkFile(const std::string& Path, const uint8_t* Data, int64_t Size)
+// Writes the Written bytes of Data, then extends the file to Size: the zeros
+// after them are a hole, which reads back as zeros and takes no disk space.
+void WriteWorkFile(const std::string& Path, const uint8_t* Data, int64_t Written, int64_t Size)
 {
     TFileStream Out(Path, fmCreate);
-    Out.WriteBuffer(Data, Size);
+    Out.WriteBuffer(Data, Written);
+    if (Size > Written)
+        Out.SetSize(Size);
+}
+
+// Records may share their stored bytes, so a small archive can ask for far
+// more room than it takes. A load never takes the file system of the working
+// folder below min(64 MiB, 1 % of its size) free: the working file whose
+// Bytes would is refused as a full disk would refuse it.
+void KeepDiskReserve(const std::string& Folder, const std::string& Path, int64_t Bytes)
+{
+    if (Bytes <= 0)
+        return;
+    const std::optional<TDiskSpace> Space = DiskSpace(Folder);
+    if (!Space) // the write itself will tell
+        return;
+    const int64_t Reserve = std::min<int64_t>(int64_t(64) << 20, Space->Total / 100);
+    if (Space->Free - Bytes < Reserve)
+        throw EWriteError(Path, SysErrorMessage(ENOSPC));
 }
 
 constexpr int64_t MaxArchiveEnd = std::numeric_limits<int32_t>::max();
@@ -297,11 +320,12 @@ void TQuorCustomArchive::CheckEntryData(int64_t Length) const
     }
 }
 
-void TQuorCustomArchive::ReadEntryData(TStream& Stream, int64_t Start, const TQuorArchiveEntry& Entry,
-                                       uint8_t* Data)
+int64_t TQuorCustomArchive::ReadEntryData(TStream& Stream, int64_t Start, const TQuorArchiveEntry& Entry,
+                                          uint8_t* Data)
 {
     Stream.SetPosition(Start + Entry.Offset);
     Stream.ReadBuffer(Data, Entry.Size);
+    return Entry.Size;
 }
 
 void TQuorCustomArchive::ReadEntries(TStream& Stream, int64_t Start)
@@ -312,15 +336,16 @@ void TQuorCustomArchive::ReadEntries(TStream& Stream, int64_t Start)
         const TQuorArchiveEntry& E = *Slot.Entry;
         const std::string Path = FWorkDir + Slot.WorkFile;
         if (E.Size <= 0) {
-            WriteWorkFile(Path, nullptr, 0);
+            WriteWorkFile(Path, nullptr, 0, 0);
             continue;
         }
         DoProgress(EntryName(E), psReadData, I + 1, N);
         TBlock Data(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(E.Size), 1)));
         if (!Data)
             throw EOutOfMemory();
-        ReadEntryData(Stream, Start, E, Data.get());
-        WriteWorkFile(Path, Data.get(), E.Size);
+        const int64_t Produced = ReadEntryData(Stream, Start, E, Data.get());
+        KeepDiskReserve(FWorkDir, Path, Produced);
+        WriteWorkFile(Path, Data.get(), Produced, E.Size);
     }
     SaveInfoToFile(TempPath + FInfoFileName);
     FLoadComplete = true;

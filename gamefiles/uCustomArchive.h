@@ -111,12 +111,17 @@ protected:
     // any working file is written.
     void CheckEntryData(int64_t Length) const;
     // The data stage and the info file: unpacks every entry into its working
-    // file, in list order, and marks the load complete.
+    // file, in list order, and marks the load complete. A working file whose
+    // bytes would leave the working folder's file system less than
+    // min(64 MiB, 1 % of its size) free is not made: the load stops there with
+    // "Stream write error. <path>. No space left on device".
     void ReadEntries(TStream& Stream, int64_t Start);
     // Bytes an entry takes in the archive.
     virtual int64_t StoredSize(const TQuorArchiveEntry& Entry) const { return Entry.Size; }
-    // Fills Data (Size bytes, zero-filled) from the entry's stored bytes.
-    virtual void ReadEntryData(TStream& Stream, int64_t Start, const TQuorArchiveEntry& Entry, uint8_t* Data);
+    // Fills Data (Size bytes, zero-filled) from the entry's stored bytes;
+    // answers how many of its first bytes were filled, the rest stay zero.
+    virtual int64_t ReadEntryData(TStream& Stream, int64_t Start, const TQuorArchiveEntry& Entry,
+                                  uint8_t* Data);
 
     // ---- writer frame ----
     // Header, data in list order, then the table behind the header.

@@ -86,18 +86,17 @@ int64_t TQuorDataFile::StoredSize(const TQuorArchiveEntry& Entry) const
     return Entry.PackedSize > 0 ? Entry.PackedSize : Entry.Size;
 }
 
-void TQuorDataFile::ReadEntryData(TStream& Stream, int64_t Start, const TQuorArchiveEntry& Entry,
-                                  uint8_t* Data)
+int64_t TQuorDataFile::ReadEntryData(TStream& Stream, int64_t Start, const TQuorArchiveEntry& Entry,
+                                     uint8_t* Data)
 {
-    if (Entry.PackedSize <= 0) {
-        TQuorCustomArchive::ReadEntryData(Stream, Start, Entry, Data);
-        return;
-    }
+    if (Entry.PackedSize <= 0)
+        return TQuorCustomArchive::ReadEntryData(Stream, Start, Entry, Data);
     std::vector<uint8_t> Packed(static_cast<size_t>(Entry.PackedSize));
     Stream.SetPosition(Start + Entry.Offset);
     Stream.ReadBuffer(Packed.data(), Entry.PackedSize);
     // A stream that ends early leaves the rest of the entry zero.
-    InflateBlock(Packed.data(), Packed.size(), Data, static_cast<size_t>(Entry.Size));
+    return static_cast<int64_t>(
+        InflateBlock(Packed.data(), Packed.size(), Data, static_cast<size_t>(Entry.Size)));
 }
 
 void TQuorDataFile::SaveToStream(TStream& Stream)

@@ -23,8 +23,8 @@ public:
 
 protected:
     int64_t StoredSize(const TQuorArchiveEntry& Entry) const override;
-    void ReadEntryData(TStream& Stream, int64_t Start, const TQuorArchiveEntry& Entry,
-                       uint8_t* Data) override;
+    int64_t ReadEntryData(TStream& Stream, int64_t Start, const TQuorArchiveEntry& Entry,
+                          uint8_t* Data) override;
     bool PacksData(const TQuorArchiveEntry& Entry) const override { return Entry.PackedSize > 0; }
     void WriteHeader(TStream& Stream, int32_t Count) override;
     void WriteEntryData(TStream& Stream, TQuorArchiveEntry& Entry, TMemoryStream& Data) override;

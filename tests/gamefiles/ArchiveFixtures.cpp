@@ -1,13 +1,19 @@
 #include "tests/gamefiles/ArchiveFixtures.h"
 
+#include "gamefiles/uDiskSpace.h"
+
 #include <zlib.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,7 +170,11 @@ std::vector<std::string> FolderContents(const std::string& Path)
     return Names;
 }
 
-std::string ErrorUnderFileSizeLimit(int64_t Limit, const std::function<void()>& Body)
+namespace {
+
+// Runs Body in a child process once Setup() has prepared it; nothing when
+// Setup() could not.
+std::optional<std::string> ErrorInChild(const std::function<bool()>& Setup, const std::function<void()>& Body)
 {
     int Pipe[2];
     if (::pipe(Pipe) != 0)
@@ -174,9 +184,8 @@ std::string ErrorUnderFileSizeLimit(int64_t Limit, const std::function<void()>& 
         throw std::runtime_error("cannot fork");
     if (Child == 0) {
         ::close(Pipe[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit Cap{rlim_t(Limit), rlim_t(Limit)};
-        const int Status = ::setrlimit(RLIMIT_FSIZE, &Cap) == 0 ? 0 : 2;
+        if (!Setup())
+            ::_exit(2);
         std::string Message;
         try {
             Body();
@@ -189,7 +198,7 @@ std::string ErrorUnderFileSizeLimit(int64_t Limit, const std::function<void()>& 
                 ::_exit(3);
             Done += size_t(N);
         }
-        ::_exit(Status); // no destructor of the parent's objects runs here
+        ::_exit(0); // no destructor of the parent's objects runs here
     }
     ::close(Pipe[1]);
     std::string Message;
@@ -199,7 +208,61 @@ std::string ErrorUnderFileSizeLimit(int64_t Limit, const std::function<void()>& 
     ::close(Pipe[0]);
     int Status = 0;
     ::waitpid(Child, &Status, 0);
+    if (WIFEXITED(Status) && WEXITSTATUS(Status) == 2)
+        return std::nullopt;
     if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
         throw std::runtime_error("the child process failed");
     return Message;
+}
+
+std::string Required(const std::optional<std::string>& Error)
+{
+    if (!Error)
+        throw std::runtime_error("the child process could not set its limit");
+    return *Error;
+}
+
+} // namespace
+
+std::string ErrorUnderFileSizeLimit(int64_t Limit, const std::function<void()>& Body)
+{
+    return Required(ErrorInChild(
+        [Limit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit Cap{rlim_t(Limit), rlim_t(Limit)};
+            return ::setrlimit(RLIMIT_FSIZE, &Cap) == 0;
+        },
+        Body));
+}
+
+std::optional<std::string> ErrorOnSmallDisk(const std::string& Path, int64_t Size,
+                                            const std::function<void()>& Body)
+{
+    return ErrorInChild(
+        [&] {
+            const std::string Options = "size=" + std::to_string(Size);
+            return ::unshare(CLONE_NEWNS) == 0 &&
+                   ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   ::mount("palewright-test", Path.c_str(), "tmpfs", 0, Options.c_str()) == 0;
+        },
+        Body);
+}
+
+TSmallDisk::TSmallDisk(int64_t Total, int64_t Free)
+{
+    SetDiskSpaceQuery([this, Total, Free](const std::string& Path) {
+        Asked.push_back(Path);
+        int64_t Used = 0;
+        for (const auto& Item : std::filesystem::directory_iterator(Path)) {
+            struct stat St {};
+            if (::stat(Item.path().c_str(), &St) == 0)
+                Used += std::min<int64_t>(St.st_size, int64_t(St.st_blocks) * 512);
+        }
+        return std::optional<TDiskSpace>(TDiskSpace{Total, Free - Used});
+    });
+}
+
+TSmallDisk::~TSmallDisk()
+{
+    SetDiskSpaceQuery({});
 }

@@ -6,6 +6,7 @@
 #include "tests/common/TestUtils.h"
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -62,3 +63,19 @@ std::vector<std::string> FolderContents(const std::string& Path);
 // write past it fails with "File too large"); answers the message of the
 // exception Body raised, empty when it raised none.
 std::string ErrorUnderFileSizeLimit(int64_t Limit, const std::function<void()>& Body);
+// The same in a child that sees a file system of Size bytes of its own at
+// the folder Path; nothing where the system lets no file system be mounted.
+std::optional<std::string> ErrorOnSmallDisk(const std::string& Path, int64_t Size,
+                                            const std::function<void()>& Body);
+
+// Stands in for the file system of the working folders while it lives: Total
+// bytes, Free of them free before a load; what the files in the folder asked
+// about hold on disk comes off Free. Asked lists the folders asked about.
+class TSmallDisk {
+public:
+    TSmallDisk(int64_t Total, int64_t Free);
+    ~TSmallDisk();
+    TSmallDisk(const TSmallDisk&) = delete;
+    TSmallDisk& operator=(const TSmallDisk&) = delete;
+    std::vector<std::string> Asked;
+};

@@ -9,6 +9,16 @@
 
 namespace {
 
+// Points the records after the first at the first one's data.
+TBytes ShareFirstOffset(TBytes Archive, int Count, size_t HeaderLength, size_t RecordLength,
+                        size_t OffsetField)
+{
+    const int32_t First = Int32At(Archive, HeaderLength + OffsetField);
+    for (int I = 1; I < Count; ++I)
+        PutLE32(Archive.data() + HeaderLength + size_t(I) * RecordLength + OffsetField, First);
+    return Archive;
+}
+
 struct TLodTraits {
     static constexpr TQuorCustomArchiveClass Class = &TQuorDataFile::Create;
     static constexpr int64_t HeaderLength = 92, RecordLength = 32;
@@ -20,6 +30,17 @@ struct TLodTraits {
         return B;
     }
     static constexpr const char* Filter = "Supported formats|*.def;*.msg;*.msk;";
+    static std::string Name(int I) { return "e" + std::to_string(I) + ".def"; }
+    // Count records that share one zlib stream of Data.
+    static TBytes Repeated(int Count, const TBytes& Data)
+    {
+        const TBytes Packed = Deflate(Data);
+        std::vector<TStoredEntry> Entries;
+        for (int I = 0; I < Count; ++I)
+            Entries.push_back(
+                {Name(I), I == 0 ? Packed : TBytes(), int32_t(Data.size()), int32_t(Packed.size())});
+        return ShareFirstOffset(::LodArchive(Entries), Count, 92, 32, 16);
+    }
 };
 struct TSndTraits {
     static constexpr TQuorCustomArchiveClass Class = &TQuorSoundFile::Create;
@@ -32,6 +53,16 @@ struct TSndTraits {
         return B;
     }
     static constexpr const char* Filter = "WAV files (*.wav)|*.wav";
+    static std::string Name(int I) { return "e" + std::to_string(I) + ".wav"; }
+    // Count records that share one region holding Data.
+    static TBytes Repeated(int Count, const TBytes& Data)
+    {
+        std::vector<TStoredEntry> Entries;
+        for (int I = 0; I < Count; ++I)
+            Entries.push_back({"e" + std::to_string(I) + std::string("\0wav", 4), I == 0 ? Data : TBytes(),
+                               int32_t(Data.size())});
+        return ShareFirstOffset(SndArchive(Entries), Count, 4, 48, 40);
+    }
 };
 struct TVidTraits : TSndTraits {
     static constexpr TQuorCustomArchiveClass Class = &TQuorVideoFile::Create;
@@ -39,6 +70,15 @@ struct TVidTraits : TSndTraits {
     static TBytes Empty() { return VidArchive({}); }
     static constexpr const char* Filter =
         "Supported formats|*.bik;*.smk;|BIK files (*.bik)|*.bik|SMK files (*.smk)|*.smk";
+    static std::string Name(int I) { return "e" + std::to_string(I) + ".bik"; }
+    // Sizes follow the offsets, so records cannot share: Count copies of Data.
+    static TBytes Repeated(int Count, const TBytes& Data)
+    {
+        std::vector<TStoredEntry> Entries;
+        for (int I = 0; I < Count; ++I)
+            Entries.push_back({Name(I), Data});
+        return VidArchive(Entries);
+    }
 };
 
 template <class T> class ArchiveContract : public ::testing::Test {
@@ -381,6 +421,50 @@ TYPED_TEST(ArchiveContract, WriteErrorsNameTheFileAndTheReason)
                 Error.compare(Error.size() - Tail.size(), Tail.size(), Tail) == 0 &&
                 Error.find('/', Head.size()) == Error.size() - Tail.size())
         << Error;
+}
+
+// Records may share their stored data, so that a small archive asks for far
+// more disk than it holds. A load never takes the working folder's file
+// system below min(64 MiB, 1 % of its size) free: it stops at the working
+// file that would, and leaves what a failed load leaves.
+TYPED_TEST(ArchiveContract, LoadKeepsTheDiskReserveFree)
+{
+    constexpr int64_t Piece = 256 << 10;
+    const TBytes Data = Pattern(Piece, 9);
+    const TBytes Source = TypeParam::Repeated(4, Data);
+    struct TCase {
+        int64_t Total, Reserve;
+    };
+    for (const TCase& C : {TCase{100 << 20, 1 << 20}, TCase{int64_t(1) << 40, 64 << 20}}) {
+        SCOPED_TRACE(C.Total);
+        auto Archive = TypeParam::Class();
+        Archive->TempPath = this->Temp;
+        {
+            TSmallDisk Disk(C.Total, C.Reserve + 2 * Piece + Piece / 2);
+            try {
+                LoadBytes(*Archive, Source);
+                ADD_FAILURE() << "the third working file would eat into the reserve";
+            } catch (const EWriteError& Error) {
+                EXPECT_EQ(std::string(Error.what()), "Stream write error. " + Archive->WorkDir() +
+                                                         TypeParam::Name(2) + ". No space left on device");
+            }
+            EXPECT_EQ(Disk.Asked, std::vector<std::string>(3, Archive->WorkDir()));
+        }
+        EXPECT_EQ(Archive->GetCount(), 4);
+        EXPECT_EQ(FolderContents(Archive->WorkDir()),
+                  (std::vector<std::string>{TypeParam::Name(0), TypeParam::Name(1)}));
+        EXPECT_EQ(WorkBytes(*Archive, 1), Data);
+        EXPECT_FALSE(std::filesystem::exists(this->Temp + Archive->InfoFileName()));
+        Archive->Clear();
+        EXPECT_TRUE(FolderContents(this->Temp).empty());
+
+        // The last working file may leave exactly the reserve.
+        TSmallDisk Disk(C.Total, C.Reserve + 4 * Piece);
+        LoadBytes(*Archive, Source);
+        for (int32_t I = 0; I < 4; ++I)
+            EXPECT_EQ(WorkBytes(*Archive, I), Data) << I;
+        EXPECT_TRUE(std::filesystem::exists(this->Temp + Archive->InfoFileName()));
+    }
 }
 
 // An archive cut short by another hand while it loads: the read that meets

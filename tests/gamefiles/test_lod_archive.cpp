@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -162,6 +169,71 @@ TEST_F(LodArchive, CompressedEntriesFillExactlyTheirSize)
     EXPECT_EQ(E.Size, 0);
     EXPECT_EQ(E.PackedSize, int32_t(Deflate({}).size()));
     EXPECT_EQ(TBytes(Saved.begin() + E.Offset, Saved.end()), Deflate({}));
+}
+
+// The zeros after the end of a packed entry's stream are a hole in its
+// working file: they read back as zeros, but take no disk blocks and count
+// nothing against the room a load leaves free.
+TEST_F(LodArchive, ZeroTailOfAPackedEntryIsAHole)
+{
+    constexpr int32_t Big = 64 << 20;
+    const TBytes Head = BytesOf("0123456789");
+    const TBytes Packed = Deflate(Head), Nothing = Deflate({});
+    {
+        constexpr int64_t Total = 1 << 30;
+        TSmallDisk Disk(Total, Total / 100 + (64 << 10));
+        LoadBytes(Archive, ::LodArchive({{"tail.def", Packed, Big, int32_t(Packed.size())},
+                                         {"none.def", Nothing, Big, int32_t(Nothing.size())}}));
+    }
+    for (int32_t I : {0, 1}) {
+        const std::string Path = Archive.GetWorkFileName(Archive.GetEntry(I));
+        struct stat St {};
+        ASSERT_EQ(::stat(Path.c_str(), &St), 0);
+        EXPECT_EQ(St.st_size, Big) << Path;
+        EXPECT_LT(int64_t(St.st_blocks) * 512, 1 << 20) << Path;
+        TBytes Expected(Big, 0);
+        if (I == 0)
+            std::copy(Head.begin(), Head.end(), Expected.begin());
+        EXPECT_EQ(ReadFileBytes(Path), Expected) << Path;
+    }
+}
+
+// Twelve records sharing one small stream of 4 MiB each, loaded on a real
+// file system of 16 MiB: the load stops at the fourth working file, and the
+// file system keeps its reserve (1 %) free.
+TEST_F(LodArchive, SharedStreamStopsShortOfFillingASmallDisk)
+{
+    constexpr int64_t DiskSize = 16 << 20;
+    const TBytes Data(4 << 20, 'x');
+    const TBytes Packed = Deflate(Data);
+    std::vector<TStoredEntry> Entries;
+    for (int I = 0; I < 12; ++I)
+        Entries.push_back({"e" + std::to_string(I) + ".def", I == 0 ? Packed : TBytes(), int32_t(Data.size()),
+                           int32_t(Packed.size())});
+    TBytes Source = ::LodArchive(Entries);
+    for (int I = 1; I < 12; ++I)
+        PutLE32(Source.data() + 92 + 32 * I + 16, Int32At(Source, 92 + 16));
+
+    const std::string Mount = Dir / "disk";
+    std::filesystem::create_directory(Mount);
+    const std::optional<std::string> Error = ErrorOnSmallDisk(Mount, DiskSize, [&] {
+        TQuorDataFile Child;
+        Child.TempPath = Mount;
+        try {
+            LoadBytes(Child, Source);
+        } catch (const EWriteError& E) {
+            const std::filesystem::space_info Space = std::filesystem::space(Mount);
+            if (int64_t(Space.available) < DiskSize / 100)
+                throw std::runtime_error("the disk was filled: " + std::string(E.what()));
+            throw;
+        }
+    });
+    if (!Error)
+        GTEST_SKIP() << "no file system can be mounted here";
+    const std::string Head = "Stream write error. " + Mount + "/", Tail = "/e3.def. No space left on device";
+    EXPECT_TRUE(Error->rfind(Head, 0) == 0 && Error->size() > Head.size() + Tail.size() &&
+                Error->compare(Error->size() - Tail.size(), Tail.size(), Tail) == 0)
+        << *Error;
 }
 
 TEST_F(LodArchive, EntryGivenNewDataIsStoredPlain)
