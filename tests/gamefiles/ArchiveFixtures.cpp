@@ -43,6 +43,15 @@ int32_t SizeOf(const TStoredEntry& E)
     return E.Size >= 0 ? E.Size : int32_t(E.Stored.size());
 }
 
+// Points the records after the first at the first one's data.
+TBytes ShareFirstOffset(TBytes Archive, int Count, TLayout Layout, size_t OffsetField)
+{
+    const int32_t First = Int32At(Archive, Layout.Header + OffsetField);
+    for (int I = 1; I < Count; ++I)
+        PutLE32(Archive.data() + Layout.Header + size_t(I) * Layout.Record + OffsetField, First);
+    return Archive;
+}
+
 } // namespace
 
 TBytes SndArchive(const std::vector<TStoredEntry>& Entries)
@@ -79,6 +88,25 @@ TBytes LodArchive(const std::vector<TStoredEntry>& Entries, const TBytes& Kind, 
         PutInt32(Out, E.Field24);
         PutInt32(Out, E.PackedSize);
     });
+}
+
+TBytes LodSharingOneStream(int Count, const TBytes& Data)
+{
+    const TBytes Packed = Deflate(Data);
+    std::vector<TStoredEntry> Entries;
+    for (int I = 0; I < Count; ++I)
+        Entries.push_back({"e" + std::to_string(I) + ".def", I == 0 ? Packed : TBytes(), int32_t(Data.size()),
+                           int32_t(Packed.size())});
+    return ShareFirstOffset(LodArchive(Entries), Count, {92, 32}, 16);
+}
+
+TBytes SndSharingOneRegion(int Count, const TBytes& Data)
+{
+    std::vector<TStoredEntry> Entries;
+    for (int I = 0; I < Count; ++I)
+        Entries.push_back({"e" + std::to_string(I) + std::string("\0wav", 4), I == 0 ? Data : TBytes(),
+                           int32_t(Data.size())});
+    return ShareFirstOffset(SndArchive(Entries), Count, {4, 48}, 40);
 }
 
 TBytes Deflate(const TBytes& Data)

@@ -27,6 +27,11 @@ TBytes VidArchive(const std::vector<TStoredEntry>& Entries);
 TBytes LodArchive(const std::vector<TStoredEntry>& Entries, const TBytes& Kind = TBytes(4, 0),
                   const TBytes& Extra = TBytes(80, 0));
 
+// Count records whose data is the first one's: LOD records "e<I>.def" on one
+// zlib stream of Data, SND records "e<I>" on one region holding Data.
+TBytes LodSharingOneStream(int Count, const TBytes& Data);
+TBytes SndSharingOneRegion(int Count, const TBytes& Data);
+
 TBytes Deflate(const TBytes& Data);
 TBytes Inflate(const TBytes& Packed, size_t Size);
 TBytes Pattern(size_t Size, uint32_t Seed);

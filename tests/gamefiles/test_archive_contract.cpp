@@ -9,16 +9,6 @@
 
 namespace {
 
-// Points the records after the first at the first one's data.
-TBytes ShareFirstOffset(TBytes Archive, int Count, size_t HeaderLength, size_t RecordLength,
-                        size_t OffsetField)
-{
-    const int32_t First = Int32At(Archive, HeaderLength + OffsetField);
-    for (int I = 1; I < Count; ++I)
-        PutLE32(Archive.data() + HeaderLength + size_t(I) * RecordLength + OffsetField, First);
-    return Archive;
-}
-
 struct TLodTraits {
     static constexpr TQuorCustomArchiveClass Class = &TQuorDataFile::Create;
     static constexpr int64_t HeaderLength = 92, RecordLength = 32;
@@ -32,15 +22,7 @@ struct TLodTraits {
     static constexpr const char* Filter = "Supported formats|*.def;*.msg;*.msk;";
     static std::string Name(int I) { return "e" + std::to_string(I) + ".def"; }
     // Count records that share one zlib stream of Data.
-    static TBytes Repeated(int Count, const TBytes& Data)
-    {
-        const TBytes Packed = Deflate(Data);
-        std::vector<TStoredEntry> Entries;
-        for (int I = 0; I < Count; ++I)
-            Entries.push_back(
-                {Name(I), I == 0 ? Packed : TBytes(), int32_t(Data.size()), int32_t(Packed.size())});
-        return ShareFirstOffset(::LodArchive(Entries), Count, 92, 32, 16);
-    }
+    static TBytes Repeated(int Count, const TBytes& Data) { return LodSharingOneStream(Count, Data); }
 };
 struct TSndTraits {
     static constexpr TQuorCustomArchiveClass Class = &TQuorSoundFile::Create;
@@ -55,14 +37,7 @@ struct TSndTraits {
     static constexpr const char* Filter = "WAV files (*.wav)|*.wav";
     static std::string Name(int I) { return "e" + std::to_string(I) + ".wav"; }
     // Count records that share one region holding Data.
-    static TBytes Repeated(int Count, const TBytes& Data)
-    {
-        std::vector<TStoredEntry> Entries;
-        for (int I = 0; I < Count; ++I)
-            Entries.push_back({"e" + std::to_string(I) + std::string("\0wav", 4), I == 0 ? Data : TBytes(),
-                               int32_t(Data.size())});
-        return ShareFirstOffset(SndArchive(Entries), Count, 4, 48, 40);
-    }
+    static TBytes Repeated(int Count, const TBytes& Data) { return SndSharingOneRegion(Count, Data); }
 };
 struct TVidTraits : TSndTraits {
     static constexpr TQuorCustomArchiveClass Class = &TQuorVideoFile::Create;

@@ -205,14 +205,7 @@ TEST_F(LodArchive, SharedStreamStopsShortOfFillingASmallDisk)
 {
     constexpr int64_t DiskSize = 16 << 20;
     const TBytes Data(4 << 20, 'x');
-    const TBytes Packed = Deflate(Data);
-    std::vector<TStoredEntry> Entries;
-    for (int I = 0; I < 12; ++I)
-        Entries.push_back({"e" + std::to_string(I) + ".def", I == 0 ? Packed : TBytes(), int32_t(Data.size()),
-                           int32_t(Packed.size())});
-    TBytes Source = ::LodArchive(Entries);
-    for (int I = 1; I < 12; ++I)
-        PutLE32(Source.data() + 92 + 32 * I + 16, Int32At(Source, 92 + 16));
+    const TBytes Source = LodSharingOneStream(12, Data);
 
     const std::string Mount = Dir / "disk";
     std::filesystem::create_directory(Mount);

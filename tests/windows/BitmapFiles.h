@@ -69,19 +69,22 @@ inline TBytes MakeBmp(int Bits, int Width, int Height, const std::vector<QRgb>& 
     return B;
 }
 
+// Puts Value little-endian at At, over what stands there.
+inline void Set32(TBytes& B, size_t At, uint32_t Value)
+{
+    for (size_t I = 0; I < 4; ++I)
+        B[At + I] = uint8_t(Value >> (8 * I));
+}
+
 // A run-length encoded bottom-up BMP file, 4 bits (RLE4) or 8 bits (RLE8) a
 // pixel, whose pixel data is Stream as given.
 inline TBytes MakeRleBmp(int Bits, int Width, int Height, const std::vector<QRgb>& Palette,
                          const TBytes& Stream)
 {
     TBytes B = MakeBmp(Bits, Width, 0, Palette, {});
-    const auto Set32 = [&](size_t At, uint32_t Value) {
-        for (size_t I = 0; I < 4; ++I)
-            B[At + I] = uint8_t(Value >> (8 * I));
-    };
-    Set32(2, uint32_t(B.size() + Stream.size()));
-    Set32(22, uint32_t(Height));
-    Set32(34, uint32_t(Stream.size()));
+    Set32(B, 2, uint32_t(B.size() + Stream.size()));
+    Set32(B, 22, uint32_t(Height));
+    Set32(B, 34, uint32_t(Stream.size()));
     B[30] = Bits == 8 ? 1 : 2; // BI_RLE8, BI_RLE4
     B.insert(B.end(), Stream.begin(), Stream.end());
     return B;
@@ -144,12 +147,6 @@ inline std::vector<QRgb> Lookup(const std::vector<QRgb>& Palette, const std::vec
     for (uint32_t V : Values)
         Colours.push_back(Palette[V]);
     return Colours;
-}
-
-inline void Set32(TBytes& B, size_t At, uint32_t Value)
-{
-    for (size_t I = 0; I < 4; ++I)
-        B[At + I] = uint8_t(Value >> (8 * I));
 }
 
 inline TBytes Cut(TBytes B, size_t Size)
