@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config zlib1g-dev qt6-base-dev libgl-dev libgtest-dev
-          clang libclang-rt-14-dev xvfb xauth openbox x11-utils)
+          clang libclang-rt-14-dev libxcb1-dev xvfb xauth openbox x11-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,6 +2,7 @@
 // with the title bar's buttons, so that the window manager shows the caption
 // uncut. Checked on the frame the window manager put around the box.
 #include "tests/desktop/DesktopSupport.h"
+#include "tests/desktop/DrawnFrame.h"
 
 #include <functional>
 
@@ -36,16 +37,24 @@ TEST_P(BoxShowsItsWholeCaption, UnderTheWindowManager)
     GetParam().Show(*this, [&](QWidget* Modal) {
         auto* Box = qobject_cast<QMessageBox*>(Modal);
         ASSERT_NE(Box, nullptr);
-        // The frame comes with the window manager's answer.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Box->frameGeometry().top() < Box->geometry().top(); }, 2000));
+        // The frame comes with the window manager's answer; it is read where
+        // the window manager drew it.
+        TDrawnFrame Frame;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                Frame = DrawnFrame(Box);
+                return Frame.Framed() && Frame.TitleBar() > 0;
+            },
+            FrameDeadline))
+            << "no frame around the box: " << Describe(Frame.Outer);
         // Beside the caption the title bar shows the window icon and three
         // buttons with their margins: five and a half title-bar heights, as
         // screenshots of the window manager's title bars show.
-        const int TitleBar = Box->geometry().top() - Box->frameGeometry().top();
+        const int TitleBar = Frame.TitleBar();
         QFont Bold = QApplication::font();
         Bold.setBold(true);
         const int Caption = QFontMetrics(Bold).horizontalAdvance(Box->windowTitle());
-        EXPECT_GE(Box->frameGeometry().width(), Caption + TitleBar * 11 / 2)
+        EXPECT_GE(Frame.Outer.width(), Caption + TitleBar * 11 / 2)
             << "caption \"" << Box->windowTitle().toStdString() << "\", title bar " << TitleBar;
         Checked = true;
         QTest::mouseClick(Box->button(QMessageBox::Ok), Qt::LeftButton);

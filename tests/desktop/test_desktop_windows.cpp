@@ -5,6 +5,7 @@
 #include "windows/ufrmSaveDialog.h"
 
 #include "tests/common/TestUtils.h"
+#include "tests/desktop/DrawnFrame.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -13,12 +14,23 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
-std::string Describe(const QRect& Rect)
+// The frame around Window once the window manager has drawn it and it is
+// what Expected asks; as it is at the deadline otherwise.
+QRect OuterWhen(const QWidget& Window, const std::function<bool(const QRect&)>& Expected,
+                int Deadline = FrameDeadline)
 {
-    return std::to_string(Rect.x()) + "," + std::to_string(Rect.y()) + " " + std::to_string(Rect.width()) +
-           "x" + std::to_string(Rect.height());
+    TDrawnFrame Frame;
+    (void)QTest::qWaitFor(
+        [&] {
+            Frame = DrawnFrame(&Window);
+            return Frame.Framed() && Expected(Frame.Outer);
+        },
+        Deadline);
+    return Frame.Framed() ? Frame.Outer : QRect();
 }
 
 // Rect is centred on the primary screen within Slack pixels each way.
@@ -49,10 +61,10 @@ protected:
 
 TEST_F(DesktopWindows, MainWindowIs400By370WithItsFrameAndCentred)
 {
-    EXPECT_NE(Main.frameGeometry().size(), Main.size()) << "no frame: the window manager did not frame it";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Main.frameGeometry().size() == QSize(400, 370); }))
-        << Describe(Main.frameGeometry());
-    EXPECT_TRUE(CentredOnScreen(Main.frameGeometry(), 1));
+    const QRect Outer = OuterWhen(Main, [](const QRect& R) { return R.size() == QSize(400, 370); });
+    ASSERT_FALSE(Outer.isNull()) << "no frame: the window manager did not frame it";
+    EXPECT_EQ(Outer.size(), QSize(400, 370)) << Describe(Outer);
+    EXPECT_TRUE(CentredOnScreen(Outer, 1));
 }
 
 TEST_F(DesktopWindows, SaveDialogIs430By371WithItsFrameAtItsPlace)
@@ -60,8 +72,8 @@ TEST_F(DesktopWindows, SaveDialogIs430By371WithItsFrameAtItsPlace)
     TfrmSaveDialog Dialog;
     Dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Dialog.frameGeometry() == QRect(192, 114, 430, 371); }))
-        << Describe(Dialog.frameGeometry());
+    const QRect Outer = OuterWhen(Dialog, [](const QRect& R) { return R == QRect(192, 114, 430, 371); });
+    EXPECT_EQ(Outer, QRect(192, 114, 430, 371)) << Describe(Outer);
 }
 
 // Help > About, with the main window away from the screen's centre.
@@ -73,14 +85,14 @@ TEST_F(DesktopWindows, AboutBoxIsCentredOnTheScreen)
     QRect Shown;
     QTimer::singleShot(0, [&] {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&Box));
-        // Its frame is known by now; give a misplaced box the time to move.
-        static_cast<void>(QTest::qWaitFor([&] { return CentredOnScreen(Box.frameGeometry(), 2); }, 1000));
-        Shown = Box.frameGeometry();
+        // Once framed, a misplaced box is given the time to move.
+        (void)OuterWhen(Box, [](const QRect&) { return true; });
+        Shown = OuterWhen(Box, [](const QRect& R) { return bool(CentredOnScreen(R, 2)); }, 1000);
         QTest::keyClick(&Box, Qt::Key_Return);
     });
     QTest::keyClick(&Main, Qt::Key_F1, Qt::ControlModifier);
     frmAboutBox = nullptr;
-    EXPECT_FALSE(Shown.isNull()) << "the about box was not shown";
+    EXPECT_FALSE(Shown.isNull()) << "the about box was not shown in a frame";
     EXPECT_TRUE(CentredOnScreen(Shown, 2));
     EXPECT_NE(Shown.size(), Box.size()) << "no frame";
 }

@@ -4,9 +4,11 @@
 
 #include "tests/common/TestUtils.h"
 #include "tests/gamefiles/ArchiveFixtures.h"
+#include "tests/windows/DialogReady.h"
 #include "windows/ufrmChildWindowFiles.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -60,8 +62,10 @@ public:
                          Box->standardButton(Box->defaultButton())};
             QAbstractButton* Target = Box->button(Button);
             EXPECT_NE(Target, nullptr);
-            if (Target)
-                QTest::mouseClick(Target, Qt::LeftButton);
+            if (!Target)
+                return;
+            QTest::mouseClick(Target, Qt::LeftButton);
+            ExpectAnswered(Box, "a click on " + Target->text().remove('&').toStdString());
         });
     }
     // A message box answered with Enter (its default button).
@@ -76,6 +80,7 @@ public:
                 *Seen = {Box->text(), Box->windowTitle(), Box->icon(), Box->standardButtons(),
                          Box->standardButton(Box->defaultButton())};
             QTest::keyClick(Box, Qt::Key_Return);
+            ExpectAnswered(Box, "Enter");
         });
     }
     // Any dialog, answered by Handler.
@@ -138,21 +143,35 @@ private:
         QWidget* Modal = QApplication::activeModalWidget();
         if (!Modal || Modal == FLast)
             return;
+        if (Modal != FComing) {
+            FComing = Modal;
+            FComingSince.start();
+        }
+        if (!ReadyForUser(Modal)) {
+            if (FComingSince.elapsed() < DialogReadyDeadline)
+                return;
+            ADD_FAILURE() << DescribeDialog(Modal) << " was never ready for an answer";
+        }
         FLast = Modal;
         if (FHandlers.empty()) {
             ++Unexpected;
-            ADD_FAILURE() << "unexpected dialog: " << Modal->windowTitle().toStdString();
+            ADD_FAILURE() << "unexpected dialog: " << DescribeDialog(Modal);
             QMetaObject::invokeMethod(Modal, "reject", Qt::QueuedConnection);
             return;
         }
         auto Handler = std::move(FHandlers.front());
         FHandlers.pop_front();
         ++*FHandled;
+        QPointer<QWidget> Answered(Modal);
         Handler(Modal);
+        if (Answered)
+            ExpectAnswered(Answered, "the answer to dialog " + std::to_string(*FHandled));
     }
 
     QTimer FTimer;
     QPointer<QWidget> FLast;
+    QPointer<QWidget> FComing; // the dialog waited for until it is ready
+    QElapsedTimer FComingSince;
     std::shared_ptr<int> FHandled = std::make_shared<int>(0);
     std::deque<std::function<void(QWidget*)>> FHandlers;
 };

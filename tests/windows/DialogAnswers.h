@@ -2,7 +2,10 @@
 // by typing and clicking, from the dialog's own event loop.
 #pragma once
 
+#include "tests/windows/DialogReady.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -24,23 +27,32 @@ struct TDialogSeen {
     QString Text;      // message boxes
 };
 
-// Runs Answer on the first modal widget of kind T once one is shown, polling
-// from the event loop; fails the test when none comes within 30 seconds (a loaded machine
-// may take its time to show a dialog).
 // How many dialogs WhenModal has answered so far.
 inline int AnsweredDialogs = 0;
 
+// Runs Answer on the first modal widget of kind T once a user could answer
+// it, polling from the event loop; fails the test when none comes within 30
+// seconds (a loaded machine may take its time to show a dialog), and when
+// the dialog is still up after Answer.
 template <typename T> void WhenModal(std::function<void(T*)> Answer)
 {
     auto* Poll = new QTimer;
-    auto Tries = std::make_shared<int>(0);
+    auto Since = std::make_shared<QElapsedTimer>();
+    Since->start();
     QObject::connect(Poll, &QTimer::timeout, [=] {
-        if (auto* Dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+        auto* Dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        const bool Late = Since->elapsed() > DialogReadyDeadline;
+        if (Dialog != nullptr && (ReadyForUser(Dialog) || Late)) {
             Poll->stop();
             Poll->deleteLater();
+            if (!ReadyForUser(Dialog))
+                ADD_FAILURE() << DescribeDialog(Dialog) << " was never ready for an answer";
             ++AnsweredDialogs;
+            QPointer<T> Answered(Dialog);
             Answer(Dialog);
-        } else if (++*Tries > 3000) {
+            if (Answered)
+                ExpectAnswered(Answered, "the test's answer");
+        } else if (Late) {
             Poll->stop();
             Poll->deleteLater();
             ADD_FAILURE() << "no " << T::staticMetaObject.className() << " was shown";
@@ -106,5 +118,6 @@ inline void AnswerMessageBox(QMessageBox::StandardButton Button, TDialogSeen* Se
         if (Then)
             Then();
         QTest::mouseClick(Target, Qt::LeftButton);
+        ExpectAnswered(Box, "a click on " + Target->text().remove('&').toStdString());
     });
 }
