@@ -1,6 +1,7 @@
 #include "tests/desktop/DrawnFrame.h"
 
 #include <QGuiApplication>
+#include <QTest>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -57,6 +58,19 @@ TDrawnFrame DrawnFrame(const QWidget* Window)
     if (Frame != Client)
         Result.Outer = ScreenRect(Connection, Frame, Root);
     return Result;
+}
+
+TDrawnFrame AwaitDrawnFrame(const QWidget* Window, const std::function<bool(const TDrawnFrame&)>& Expected,
+                            int Deadline)
+{
+    TDrawnFrame Frame;
+    (void)QTest::qWaitFor(
+        [&] {
+            Frame = DrawnFrame(Window);
+            return Frame.Framed() && (!Expected || Expected(Frame));
+        },
+        Deadline);
+    return Frame;
 }
 
 std::string Describe(const QRect& Rect)

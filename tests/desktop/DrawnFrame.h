@@ -7,6 +7,7 @@
 
 #include <QRect>
 
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -25,6 +26,12 @@ TDrawnFrame DrawnFrame(const QWidget* Window);
 
 // How long the window manager may take to frame a window, on a busy machine too.
 constexpr int FrameDeadline = 20000;
+
+// Reads the frame around Window until the window manager has framed it and
+// Expected (if given) holds of it, or until Deadline; the frame as last read.
+TDrawnFrame AwaitDrawnFrame(const QWidget* Window,
+                            const std::function<bool(const TDrawnFrame&)>& Expected = nullptr,
+                            int Deadline = FrameDeadline);
 
 // "x,y wxh", for failures.
 std::string Describe(const QRect& Rect);

@@ -39,14 +39,8 @@ TEST_P(BoxShowsItsWholeCaption, UnderTheWindowManager)
         ASSERT_NE(Box, nullptr);
         // The frame comes with the window manager's answer; it is read where
         // the window manager drew it.
-        TDrawnFrame Frame;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                Frame = DrawnFrame(Box);
-                return Frame.Framed() && Frame.TitleBar() > 0;
-            },
-            FrameDeadline))
-            << "no frame around the box: " << Describe(Frame.Outer);
+        const TDrawnFrame Frame = AwaitDrawnFrame(Box, [](const TDrawnFrame& F) { return F.TitleBar() > 0; });
+        EXPECT_TRUE(Frame.Framed() && Frame.TitleBar() > 0) << "no frame around the box: " << Describe(Frame.Outer);
         // Beside the caption the title bar shows the window icon and three
         // buttons with their margins: five and a half title-bar heights, as
         // screenshots of the window manager's title bars show.

@@ -23,13 +23,8 @@ namespace {
 QRect OuterWhen(const QWidget& Window, const std::function<bool(const QRect&)>& Expected,
                 int Deadline = FrameDeadline)
 {
-    TDrawnFrame Frame;
-    (void)QTest::qWaitFor(
-        [&] {
-            Frame = DrawnFrame(&Window);
-            return Frame.Framed() && Expected(Frame.Outer);
-        },
-        Deadline);
+    const TDrawnFrame Frame =
+        AwaitDrawnFrame(&Window, [&](const TDrawnFrame& Drawn) { return Expected(Drawn.Outer); }, Deadline);
     return Frame.Framed() ? Frame.Outer : QRect();
 }
 
@@ -86,7 +81,7 @@ TEST_F(DesktopWindows, AboutBoxIsCentredOnTheScreen)
     QTimer::singleShot(0, [&] {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&Box));
         // Once framed, a misplaced box is given the time to move.
-        (void)OuterWhen(Box, [](const QRect&) { return true; });
+        (void)AwaitDrawnFrame(&Box);
         Shown = OuterWhen(Box, [](const QRect& R) { return bool(CentredOnScreen(R, 2)); }, 1000);
         QTest::keyClick(&Box, Qt::Key_Return);
     });

@@ -147,11 +147,8 @@ private:
             FComing = Modal;
             FComingSince.start();
         }
-        if (!ReadyForUser(Modal)) {
-            if (FComingSince.elapsed() < DialogReadyDeadline)
-                return;
-            ADD_FAILURE() << DescribeDialog(Modal) << " was never ready for an answer";
-        }
+        if (!TimeToAnswer(Modal, FComingSince))
+            return;
         FLast = Modal;
         if (FHandlers.empty()) {
             ++Unexpected;

@@ -41,18 +41,15 @@ template <typename T> void WhenModal(std::function<void(T*)> Answer)
     Since->start();
     QObject::connect(Poll, &QTimer::timeout, [=] {
         auto* Dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        const bool Late = Since->elapsed() > DialogReadyDeadline;
-        if (Dialog != nullptr && (ReadyForUser(Dialog) || Late)) {
+        if (Dialog != nullptr && TimeToAnswer(Dialog, *Since)) {
             Poll->stop();
             Poll->deleteLater();
-            if (!ReadyForUser(Dialog))
-                ADD_FAILURE() << DescribeDialog(Dialog) << " was never ready for an answer";
             ++AnsweredDialogs;
             QPointer<T> Answered(Dialog);
             Answer(Dialog);
             if (Answered)
                 ExpectAnswered(Answered, "the test's answer");
-        } else if (Late) {
+        } else if (Since->elapsed() > DialogReadyDeadline) {
             Poll->stop();
             Poll->deleteLater();
             ADD_FAILURE() << "no " << T::staticMetaObject.className() << " was shown";

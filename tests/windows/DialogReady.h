@@ -51,6 +51,18 @@ inline bool ReadyForUser(const QWidget* Dialog)
 // How long a dialog may take to be ready, on a busy machine too.
 constexpr int DialogReadyDeadline = 30000;
 
+// Whether to answer Dialog now, waited for since Since: once it is ready, or
+// at the deadline, failing the test then.
+inline bool TimeToAnswer(const QWidget* Dialog, const QElapsedTimer& Since)
+{
+    if (ReadyForUser(Dialog))
+        return true;
+    if (Since.elapsed() < DialogReadyDeadline)
+        return false;
+    ADD_FAILURE() << DescribeDialog(Dialog) << " was never ready for an answer";
+    return true;
+}
+
 // Whether Dialog is still up and waiting for an answer.
 inline bool StillUp(const QWidget* Dialog)
 {
